@@ -1,0 +1,1 @@
+// Filled in with the typed entry points that read a network interface.

@@ -1,0 +1,1 @@
+// Filled in with the network-interface side of the adapter library.

@@ -1,0 +1,76 @@
+#pragma once
+
+// The registry kept as one text file (the hive). Keys and values keep the case
+// they were written with and are found without regard to case. Every change is
+// written through at once: temporary file, fsync, rename, under an advisory lock
+// on "<hive>.lock", file mode 0600. Several Hive objects, in one process or in
+// several, may use the same file: each operation rereads the file when it changed.
+//
+// Key paths are full paths from the root key, components separated by "\"
+// ("HKEY_LOCAL_MACHINE\Software\Morvane Corporation"). One trailing "\" is
+// ignored. A path with an empty component, or a component "." or "..", is
+// invalid: reads find nothing and writes and deletes do nothing and fail.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace registry {
+
+// Value types, numbered as the registry numbers them.
+enum ValueType : uint32_t {
+    REG_NONE = 0,
+    REG_SZ = 1,
+    REG_EXPAND_SZ = 2,
+    REG_BINARY = 3,
+    REG_DWORD = 4,
+    REG_MULTI_SZ = 7,
+};
+
+struct Value {
+    uint32_t type = REG_SZ;
+    std::string data; // REG_SZ: the text without NUL; REG_DWORD: 4 bytes little-endian; others: raw bytes
+
+    static Value text(std::string_view s);
+    static Value dword(uint32_t v);
+    // The number of a REG_DWORD value; nullopt for any other type or size.
+    std::optional<uint32_t> asDword() const;
+};
+
+class Hive {
+public:
+    // Uses the file at path; it is created on the first write.
+    explicit Hive(std::string path);
+
+    // TESSEL_REGISTRY when set, else "$XDG_CONFIG_HOME/tessel/registry.reg"
+    // (or "~/.config/tessel/registry.reg").
+    static std::string defaultPath();
+
+    const std::string& path() const { return path_; }
+
+    // A file that could not be parsed is renamed to "<hive>.damaged-<time>"
+    // and the hive starts empty; the message names the file and what is wrong.
+    // Returns and forgets the message of the last such event, if any.
+    std::optional<std::string> takeProblem();
+
+    bool keyExists(std::string_view keyPath);
+    std::optional<Value> getValue(std::string_view keyPath, std::string_view valueName);
+    // Creates missing keys on the way. The empty value name is the key's default value.
+    bool setValue(std::string_view keyPath, std::string_view valueName, const Value& value);
+    bool createKey(std::string_view keyPath);
+    bool deleteValue(std::string_view keyPath, std::string_view valueName);
+    // Deletes the key only when it has no subkeys; never anything above it.
+    bool deleteKey(std::string_view keyPath);
+    // Names of the direct subkeys, in the order they were created.
+    std::vector<std::string> subkeys(std::string_view keyPath);
+    // Names of the values of the key, in the order they were created.
+    std::vector<std::string> valueNames(std::string_view keyPath);
+
+private:
+    std::string path_;
+    // implementation state follows (cached tree, file identity, problem text)
+};
+
+} // namespace registry
