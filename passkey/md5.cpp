@@ -38,8 +38,10 @@ constexpr std::array<std::array<int, 4>, 4> rotations = {{
 // The auxiliary functions F, G, H and I, one per round.
 template <int Round>
 std::uint32_t mix(std::uint32_t b, std::uint32_t c, std::uint32_t d) {
-    if constexpr (Round == 0) return d ^ (b & (c ^ d));
-    else if constexpr (Round == 1) return c ^ (d & (b ^ c));
+    // The two halves of F and G never share a bit, so they may be added instead
+    // of or-ed, which shortens the dependency chain through b.
+    if constexpr (Round == 0) return (b & c) + (~b & d);
+    else if constexpr (Round == 1) return (b & d) + (c & ~d);
     else if constexpr (Round == 2) return b ^ c ^ d;
     else return c ^ (b | ~d);
 }

@@ -27,9 +27,13 @@ KeyTable64 Passphrase64Keys(std::string_view passphrase) {
 std::optional<WepKey104> passphrase128Key(std::string_view passphrase) {
     if (passphrase.empty()) return std::nullopt;
 
+    // The passphrase repeated and cut to 64 bytes.
     std::array<std::uint8_t, 64> block;
-    for (std::size_t k = 0; k < block.size(); ++k)
-        block[k] = static_cast<std::uint8_t>(passphrase[k % passphrase.size()]);
+    for (std::size_t filled = 0; filled < block.size();) {
+        const std::size_t take = std::min(passphrase.size(), block.size() - filled);
+        std::copy_n(passphrase.begin(), take, block.begin() + filled);
+        filled += take;
+    }
     const Md5::Digest digest = Md5::of(block);
     explicit_bzero(block.data(), block.size());
 
