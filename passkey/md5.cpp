@@ -85,7 +85,6 @@ Md5::~Md5() { wipe(); }
 void Md5::start() {
     chain_ = {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476};
     bitCount_ = 0;
-    block_.fill(0);
 }
 
 void Md5::wipe() {

@@ -35,7 +35,7 @@ private:
 
     std::array<std::uint32_t, 4> chain_;
     std::uint64_t bitCount_;
-    std::array<std::uint8_t, blockSize> block_;
+    std::array<std::uint8_t, blockSize> block_{};
 };
 
 } // namespace warnoc

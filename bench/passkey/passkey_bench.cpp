@@ -18,25 +18,17 @@ namespace {
 
 constexpr const char* passphrase = "Tessel wireless passphrase";
 
-void BM_Passphrase64(benchmark::State& state) {
+template <int (*Export)(const char*, char*)>
+void BM_PassphraseExport(benchmark::State& state) {
     std::array<char, 50> keyText;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Passphrase64(passphrase, keyText.data()));
+        benchmark::DoNotOptimize(Export(passphrase, keyText.data()));
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_Passphrase64);
-
-void BM_Passphrase128(benchmark::State& state) {
-    std::array<char, 50> keyText;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(Passphrase128(passphrase, keyText.data()));
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_Passphrase128);
+BENCHMARK(BM_PassphraseExport<Passphrase64>)->Name("BM_Passphrase64");
+BENCHMARK(BM_PassphraseExport<Passphrase128>)->Name("BM_Passphrase128");
 
 // Each digest feeds the next message, so neither side can be overlapped or
 // hoisted out of the loop.
