@@ -28,13 +28,17 @@ public:
     virtual void setPointer(Pointer pointer) = 0;
 };
 
-// QMessageBox, QApplication::beep and the override cursor.
+// QMessageBox (no timer handler runs while it is open), QApplication::beep and
+// the override cursor.
 class QtDialogs : public Dialogs {
 public:
     MsgAnswer messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
                          const std::optional<QString>& title) override;
     void beep() override;
     void setPointer(Pointer pointer) override;
+
+private:
+    bool busy_ = false;
 };
 
 // Records every box and beep; answers boxes from a queue (Ok when it is empty).

@@ -15,13 +15,17 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // False when another live process holds the lock.
-    bool acquired() const { return fd_ >= 0; }
+    // False when another holder (another process, or another object of this one)
+    // has the lock. When no safe lock file can be made at all, the check is
+    // skipped with a warning and this is true: the program still starts.
+    bool acquired() const { return !heldElsewhere_; }
+    // Empty when no safe lock file could be made.
     const std::string& lockPath() const { return lockPath_; }
 
 private:
     std::string lockPath_;
     int fd_ = -1;
+    bool heldElsewhere_ = false;
 };
 
 } // namespace forms
