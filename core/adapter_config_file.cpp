@@ -1,0 +1,166 @@
+#include "core/adapter_config_file.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kMaxLineLength = 4096;
+constexpr int kMaxRecognisedLines = 14;
+constexpr std::size_t kMaxProblemsListed = 10;
+
+// One line without its end (LF or CR LF). Longer lines are cut; the rest of
+// such a line is skipped.
+std::optional<std::string> readLine(std::istream& in, bool& cut)
+{
+    std::string line;
+    cut = false;
+    int c;
+    bool any = false;
+    while ((c = in.get()) != std::char_traits<char>::eof()) {
+        any = true;
+        if (c == '\n')
+            break;
+        if (line.size() < kMaxLineLength)
+            line += static_cast<char>(c);
+        else
+            cut = true;
+    }
+    if (!any)
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+bool holdsControlBytes(std::string_view line)
+{
+    for (unsigned char c : line) {
+        if (c < 0x20 && c != '\t')
+            return true;
+    }
+    return false;
+}
+
+std::string_view afterEquals(std::string_view line)
+{
+    const auto equals = line.find('=');
+    return equals == std::string_view::npos ? line : line.substr(equals + 1);
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The value of a calibration line: the text after "=" less its first two
+// characters (the "0x"), read as a hexadecimal number. No digit gives 0;
+// more than 32 bits give nullopt.
+std::optional<int32_t> calibrationValue(std::string_view line)
+{
+    std::string_view text = afterEquals(line);
+    text = text.size() > 2 ? text.substr(2) : std::string_view();
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    uint64_t value = 0;
+    for (char c : text) {
+        const int digit = hexDigit(c);
+        if (digit < 0)
+            break;
+        value = value * 16 + static_cast<uint64_t>(digit);
+        if (value > UINT32_MAX)
+            return std::nullopt;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
+struct CalibrationKey {
+    std::string_view prefix;
+    std::size_t compared;
+    int32_t ProgramState::*target;
+};
+
+constexpr CalibrationKey kCalibrationKeys[] = {
+    {"Signal_Strength_Max", 19, &ProgramState::gSignalMax},
+    {"Signal_Strength_Min", 19, &ProgramState::gSignalMin},
+    {"Communication_Quality_Max", 25, &ProgramState::gQualityMax},
+    {"Communication_Quality_Min", 25, &ProgramState::gQualityMin},
+};
+constexpr std::string_view kDeviceIdKey = "MatchingDeviceId";
+
+bool startsWith(std::string_view line, std::string_view prefix, std::size_t compared)
+{
+    return line.substr(0, compared) == prefix.substr(0, compared);
+}
+
+} // namespace
+
+std::vector<std::string> readAdapterConfigFile(std::istream& in, ProgramState& state)
+{
+    std::vector<std::string> problems;
+    int lineNumber = 0;
+    bool cut = false;
+    // A file of garbage has a problem on every line: list the first few.
+    auto note = [&](std::string problem) {
+        if (problems.size() < kMaxProblemsListed)
+            problems.push_back(std::move(problem));
+        else if (problems.size() == kMaxProblemsListed)
+            problems.push_back("further problems are not listed");
+    };
+
+    auto nextLine = [&]() {
+        auto line = readLine(in, cut);
+        if (!line)
+            return line;
+        ++lineNumber;
+        if (cut)
+            note("line " + std::to_string(lineNumber) + " is longer than "
+                               + std::to_string(kMaxLineLength) + " characters and was cut");
+        if (holdsControlBytes(*line))
+            note("line " + std::to_string(lineNumber) + " holds binary data");
+        return line;
+    };
+
+    std::optional<std::string> line;
+    do {
+        line = nextLine();
+    } while (line && *line != "[ADAPTER_INFORMATION]");
+    if (!line)
+        return problems;
+
+    int recognised = 1;
+    for (line = nextLine(); line && !line->starts_with('[') && recognised <= kMaxRecognisedLines;
+         line = nextLine()) {
+        for (const auto& key : kCalibrationKeys) {
+            if (!startsWith(*line, key.prefix, key.compared))
+                continue;
+            if (auto value = calibrationValue(*line)) {
+                state.*key.target = *value;
+            } else {
+                state.*key.target = 0;
+                note("line " + std::to_string(lineNumber) + ": the value of "
+                                   + std::string(key.prefix) + " does not fit in 32 bits");
+            }
+            ++recognised;
+        }
+        if (startsWith(*line, kDeviceIdKey, kDeviceIdKey.size())) {
+            if (state.gDeviceIdNext <= kDeviceIdListSize) {
+                state.gDeviceIdList(state.gDeviceIdNext) = std::string(afterEquals(*line));
+                ++state.gDeviceIdNext;
+            } else {
+                note("line " + std::to_string(lineNumber) + ": only "
+                                   + std::to_string(kDeviceIdListSize)
+                                   + " MatchingDeviceId entries are read; this one is ignored");
+            }
+            ++recognised;
+        }
+    }
+    return problems;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+// QVConfig.ini: the hardware identifiers of the adapters the program accepts,
+// and the calibration of the signal and link-quality display, in the section
+// [ADAPTER_INFORMATION]. The file is read once at start and never written.
+
+#include "core/program_state.h"
+
+#include <istream>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kAdapterConfigFileName = "QVConfig.ini";
+
+// Reads the section into gSignalMax, gSignalMin, gQualityMax, gQualityMin,
+// gDeviceIdList and gDeviceIdNext. Returns what was wrong with the file (cut
+// lines, binary bytes, numbers that do not fit, identifiers beyond the ten the
+// list holds); the rest of the file is still read.
+std::vector<std::string> readAdapterConfigFile(std::istream& in, ProgramState& state);

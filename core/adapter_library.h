@@ -1,0 +1,48 @@
+#pragma once
+
+// The adapter library, bound by name at the first call of each function. A
+// missing library or function is a run-time failure: the failure handler shows
+// it and ends the program; should the handler return, AdapterLibraryFailure is
+// thrown so that no caller ever runs a function that is not there.
+//
+//     QV_CALL(library, VBQueryWLChannel, &state.gCurAdapter)
+
+#include "platform/qv12app/qv12app.h"
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+
+inline constexpr const char* kAdapterLibraryFile = "libQv12app.so";
+
+struct AdapterLibraryFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+class AdapterLibrary {
+public:
+    using FailureHandler = std::function<void(const std::string& message)>;
+
+    AdapterLibrary(std::string libraryPath, FailureHandler onFailure);
+    ~AdapterLibrary();
+    AdapterLibrary(const AdapterLibrary&) = delete;
+    AdapterLibrary& operator=(const AdapterLibrary&) = delete;
+
+    template <typename Fn>
+    Fn* function(const char* name)
+    {
+        return reinterpret_cast<Fn*>(resolve(name));
+    }
+
+private:
+    void* resolve(const char* name);
+    [[noreturn]] void fail(const std::string& message);
+
+    std::string libraryPath_;
+    FailureHandler onFailure_;
+    void* handle_ = nullptr;
+    std::unordered_map<std::string, void*> functions_;
+};
+
+#define QV_CALL(library, fn, ...) ((library).function<decltype(::fn)>(#fn)(__VA_ARGS__))

@@ -1,0 +1,71 @@
+#include "core/form_initialize.h"
+
+#include "core/adapter_acceptance.h"
+#include "core/adapter_config_file.h"
+#include "core/startup_captions.h"
+#include "platform/forms/string_table.h"
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+bool refuseSecondInstance(ProgramContext& program)
+{
+    program.instance = std::make_unique<forms::SingleInstance>(program.instanceLockName);
+    if (program.instance->acquired())
+        return false;
+    program.instance.reset();
+    program.dialogs.beep();
+    program.dialogs.messageBox(forms::loadString(1072) + " " + forms::loadString(1074), forms::MsgButtons::Ok,
+                               forms::MsgIcon::Question, forms::loadString(1072));
+    return true;
+}
+
+// False when the file is missing. Whatever was wrong inside it is shown once;
+// the values that could be read stay.
+bool readConfigFile(ProgramContext& program)
+{
+    const std::filesystem::path path = std::filesystem::path(program.programFolder) / kAdapterConfigFileName;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        program.dialogs.beep();
+        program.dialogs.beep();
+        program.dialogs.messageBox(QStringLiteral("QVconfig.ini Can't be find"), forms::MsgButtons::Ok,
+                                   forms::MsgIcon::Question, std::nullopt);
+        return false;
+    }
+
+    std::ifstream file(path, std::ios::binary);
+    std::vector<std::string> problems;
+    if (!file)
+        problems.push_back("it cannot be opened for reading");
+    else
+        problems = readAdapterConfigFile(file, program.state);
+
+    if (!problems.empty()) {
+        QString text = QString::fromStdString(path.string()) + QStringLiteral(" is damaged:");
+        for (const std::string& problem : problems)
+            text += QStringLiteral("\n") + QString::fromStdString(problem);
+        program.dialogs.messageBox(text, forms::MsgButtons::Ok, forms::MsgIcon::Warning, forms::loadString(1072));
+    }
+    return true;
+}
+
+} // namespace
+
+StartOutcome Form_Initialize(ProgramContext& program, QWidget& window)
+{
+    if (refuseSecondInstance(program))
+        return StartOutcome::AnotherInstance;
+
+    setStartValues(program.state);
+
+    if (!readConfigFile(program))
+        return StartOutcome::NoConfigFile;
+
+    acceptAdapters(program);
+
+    applyStartupCaptions(window, program.state.gStateFlags(kFlagOperatingMode));
+    return StartOutcome::Continue;
+}

@@ -1,0 +1,80 @@
+#include "core/reg_edit.h"
+
+#include "core/registry_paths.h"
+
+#include <optional>
+#include <strings.h>
+
+namespace {
+
+struct ValuePath {
+    std::string_view key;
+    std::string_view name;
+};
+
+// Splits at the last backslash. Only paths below HKEY_LOCAL_MACHINE are served.
+std::optional<ValuePath> splitValuePath(std::string_view path)
+{
+    const std::string_view root = regpath::kRootName;
+    if (path.size() <= root.size() || strncasecmp(path.data(), root.data(), root.size()) != 0
+        || path[root.size()] != '\\')
+        return std::nullopt;
+    const auto last = path.rfind('\\');
+    return ValuePath{path.substr(0, last), path.substr(last + 1)};
+}
+
+} // namespace
+
+RegEdit::RegEdit(registry::Hive& hive, registry::SecretProtection& secrets) : hive_(hive), secrets_(secrets)
+{
+}
+
+void RegEdit::regWriteString(std::string_view valuePath, std::string_view text)
+{
+    if (auto path = splitValuePath(valuePath))
+        hive_.setValue(path->key, path->name, registry::Value::text(text));
+}
+
+void RegEdit::regWriteDword(std::string_view valuePath, int16_t number)
+{
+    if (auto path = splitValuePath(valuePath))
+        hive_.setValue(path->key, path->name,
+                       registry::Value::dword(static_cast<uint32_t>(static_cast<int32_t>(number))));
+}
+
+std::string RegEdit::regRead(std::string_view valuePath)
+{
+    auto path = splitValuePath(valuePath);
+    if (!path)
+        return {};
+    auto value = hive_.getValue(path->key, path->name);
+    if (!value)
+        return {};
+    switch (value->type) {
+    case registry::REG_SZ:
+    case registry::REG_EXPAND_SZ:
+        return value->data;
+    case registry::REG_DWORD:
+        if (auto number = value->asDword())
+            return std::to_string(static_cast<int32_t>(*number));
+        return {};
+    default:
+        return {};
+    }
+}
+
+void RegEdit::regDelete(std::string_view valuePath)
+{
+    if (auto path = splitValuePath(valuePath))
+        hive_.deleteValue(path->key, path->name);
+}
+
+void RegEdit::regWriteSecret(std::string_view valuePath, std::string_view text)
+{
+    regWriteString(valuePath, secrets_.protect(text));
+}
+
+std::string RegEdit::regReadSecret(std::string_view valuePath)
+{
+    return secrets_.unprotect(regRead(valuePath));
+}
