@@ -1,0 +1,61 @@
+#pragma once
+
+// One adapter as the driver sees it: its address, its software packet filter
+// and the reads queued on it. Subclasses put frames on their link and hand
+// arriving frames to receive().
+
+#include "platform/qvn50/completion_queue.h"
+#include "platform/qvn50/qvn50.h"
+
+#include <array>
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+
+namespace qvn {
+
+using MacAddress = std::array<uint8_t, 6>;
+
+class PacketPort {
+public:
+    explicit PacketPort(const MacAddress& address) : address_(address) {}
+    virtual ~PacketPort() = default;
+    PacketPort(const PacketPort&) = delete;
+    PacketPort& operator=(const PacketPort&) = delete;
+
+    const MacAddress& address() const { return address_; }
+
+    // Puts one frame on the link; false when the link refused it.
+    virtual bool send(const uint8_t* frame, uint32_t length) = 0;
+    virtual bool setFilter(uint32_t filter);
+    uint32_t filter() const { return filter_; }
+    virtual bool queueRead(QVRAS_PACKET* packet, uint32_t* bytesDone, QvnOverlapped* overlapped,
+                           QvnCompletionRoutine routine);
+    void cancelRead(const QVRAS_PACKET* packet);
+    void disableLoopback(const MacAddress& source);
+
+protected:
+    // A frame arrived from the link: the oldest queued read takes it when the
+    // packet filter lets it through.
+    void receive(const uint8_t* frame, uint32_t length);
+
+private:
+    struct PendingRead {
+        QVRAS_PACKET* packet;
+        uint32_t* bytesDone;
+        QvnOverlapped* overlapped;
+        QvnCompletionRoutine routine;
+        std::shared_ptr<CompletionQueue> queue;
+    };
+    bool passes(const uint8_t* frame, uint32_t length) const;
+
+    const MacAddress address_;
+    std::atomic<uint32_t> filter_{0};
+    std::atomic<bool> loopbackDisabled_{false};
+    MacAddress loopbackSource_{};
+    std::mutex mutex_;
+    std::deque<PendingRead> reads_;
+};
+
+} // namespace qvn
