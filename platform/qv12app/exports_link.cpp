@@ -1,0 +1,67 @@
+// The state of the link: port status, network in use, rate, signal and
+// quality, frame counters, and the adapter's address.
+
+#include "platform/qv12app/qv12app.h"
+
+#include <algorithm>
+
+#include "platform/qv12app/export_helpers.h"
+
+using namespace qv;
+
+int32_t VBQueryWLPortStatus(WLAdapterInfo* info)
+{
+    return queryValue("VBQueryWLPortStatus", info,
+                      [](const AdapterCall& call) { return portStatus(call.adapter, call.world); });
+}
+
+int32_t VBQueryWLCurrentSSID(WLAdapterInfo* info, char* ssid33)
+{
+    return onAdapter("VBQueryWLCurrentSSID", info, {}, [&](AdapterCall& call) {
+        if (!ssid33 || call.adapter.link != LinkKind::Station)
+            return -1;
+        fillSsidBuffer(ssid33, call.world.networks[call.adapter.networkIndex].ssid);
+        return 0;
+    });
+}
+
+int32_t VBQueryWLCurrentTxRate(WLAdapterInfo* info)
+{
+    return queryValue("VBQueryWLCurrentTxRate", info,
+                      [](const AdapterCall& call) { return currentTxRate(call.adapter, call.world, call.nowMs); });
+}
+
+int32_t VBQueryWLCQSLCurrBSS(WLAdapterInfo* info, int32_t* qualityTotal, int32_t* signal, int32_t* sampleCount)
+{
+    return onAdapter("VBQueryWLCQSLCurrBSS", info, {}, [&](AdapterCall& call) {
+        const auto sample = linkSample(call.adapter, call.world, call.nowMs);
+        if (!sample || !qualityTotal || !signal || !sampleCount)
+            return -1;
+        *qualityTotal = sample->qualityTotal;
+        *signal = sample->signal;
+        *sampleCount = sample->sampleCount;
+        return 0;
+    });
+}
+
+int32_t VBGetTxRxFrameCount(WLAdapterInfo* info, uint32_t* counts)
+{
+    return onAdapter("VBGetTxRxFrameCount", info, {}, [&](AdapterCall& call) {
+        if (!counts)
+            return -1;
+        const auto frames = frameCounts(call.adapter);
+        counts[0] = frames[0];
+        counts[1] = frames[1];
+        return 0;
+    });
+}
+
+int32_t VBGetNICAdapterMAC(WLAdapterInfo* info, uint8_t* mac6)
+{
+    return onAdapter("VBGetNICAdapterMAC", info, {}, [&](AdapterCall& call) {
+        if (!mac6)
+            return -1;
+        std::copy(call.worldAdapter.mac.begin(), call.worldAdapter.mac.end(), mac6);
+        return 0;
+    });
+}

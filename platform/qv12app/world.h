@@ -1,0 +1,60 @@
+#pragma once
+
+// The simulated world: the adapters plugged into the machine, the networks in
+// radio range, the stations that join our access point, and the system itself.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qv {
+
+using MacAddress = std::array<uint8_t, 6>;
+
+// Which EEPROM image the adapter carries; it follows the bus the adapter sits on.
+enum class EepromKind { Usb, PcCard, Other };
+
+struct WorldAdapter {
+    std::string name;
+    std::string description;
+    std::string instance; // four digits
+    std::string matchingDeviceId;
+    MacAddress mac{};
+    EepromKind eepromKind = EepromKind::Usb;
+    uint16_t channelMask = 0x07FF; // bit 0 = channel 1 ... bit 13 = channel 14
+    bool accessPointFirmwareLoaded = false;
+    bool hasAccessPointFirmware = true;
+    std::array<uint8_t, 4> stationFirmwareVersion{1, 0, 0, 0};
+    std::array<uint8_t, 4> accessPointFirmwareVersion{1, 0, 0, 0};
+    uint32_t driverVersion = 0x01000000; // most significant byte first
+    bool present = true;
+    bool managedByWirelessService = false;
+};
+
+struct WorldNetwork {
+    MacAddress bssid{};
+    std::string ssid;
+    int channel = 1;
+    int signalDbm = -60;
+    bool wep = false;
+    bool infrastructure = true;
+};
+
+struct WorldStation {
+    MacAddress mac{};
+};
+
+struct WorldSystem {
+    int32_t versionCode = 7;
+    bool windows9x = false;
+};
+
+struct World {
+    WorldSystem system;
+    std::vector<WorldAdapter> adapters;
+    std::vector<WorldNetwork> networks;
+    std::vector<WorldStation> stations;
+};
+
+} // namespace qv

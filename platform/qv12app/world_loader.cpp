@@ -1,0 +1,338 @@
+#include "platform/qv12app/world_loader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <initializer_list>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+namespace qv {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kMaxWorldFileBytes = 1 << 20;
+constexpr std::size_t kMaxListLength = 1000;
+
+struct WorldError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string describeType(const json& value)
+{
+    return value.type_name();
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "00:A0:C5:6B:7D:8E" or "00-A0-C5-6B-7D-8E".
+std::optional<MacAddress> parseMac(const std::string& text)
+{
+    if (text.size() != 17)
+        return std::nullopt;
+    MacAddress mac{};
+    for (std::size_t i = 0; i < 6; ++i) {
+        const int high = hexDigit(text[i * 3]);
+        const int low = hexDigit(text[i * 3 + 1]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        if (i < 5 && text[i * 3 + 2] != ':' && text[i * 3 + 2] != '-')
+            return std::nullopt;
+        mac[i] = static_cast<uint8_t>(high * 16 + low);
+    }
+    return mac;
+}
+
+// "1.2.10.0": four numbers 0 to 255, most significant first.
+std::optional<std::array<uint8_t, 4>> parseVersion(const std::string& text)
+{
+    std::array<uint8_t, 4> parts{};
+    std::size_t pos = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        std::size_t end = pos;
+        int value = 0;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9' && end - pos < 3) {
+            value = value * 10 + (text[end] - '0');
+            ++end;
+        }
+        if (end == pos || value > 255)
+            return std::nullopt;
+        parts[i] = static_cast<uint8_t>(value);
+        if (i < 3) {
+            if (end >= text.size() || text[end] != '.')
+                return std::nullopt;
+            ++end;
+        }
+        pos = end;
+    }
+    if (pos != text.size())
+        return std::nullopt;
+    return parts;
+}
+
+// The members of one JSON object, read with their place in the file named in
+// every error.
+class Fields {
+public:
+    Fields(const json& object, std::string place, std::initializer_list<const char*> allowed)
+        : object_(object), place_(std::move(place))
+    {
+        if (!object_.is_object())
+            fail("", "expected an object, found " + describeType(object_));
+        for (const auto& item : object_.items()) {
+            const bool known = std::any_of(allowed.begin(), allowed.end(),
+                                           [&](const char* name) { return item.key() == name; });
+            if (!known)
+                fail(item.key(), "unknown field");
+        }
+    }
+
+    const json* find(const char* name) const
+    {
+        const auto it = object_.find(name);
+        return it == object_.end() || it->is_null() ? nullptr : &*it;
+    }
+
+    std::string text(const char* name, std::size_t maxLength, std::optional<std::string> fallback = {}) const
+    {
+        const json* value = find(name);
+        if (!value)
+            return orMissing(name, std::move(fallback));
+        if (!value->is_string())
+            fail(name, "expected a text, found " + describeType(*value));
+        const auto& s = value->get_ref<const std::string&>();
+        if (s.size() > maxLength)
+            fail(name, "longer than " + std::to_string(maxLength) + " bytes");
+        if (s.find('\0') != std::string::npos)
+            fail(name, "holds a NUL character");
+        return s;
+    }
+
+    int integer(const char* name, int min, int max, std::optional<int> fallback = {}) const
+    {
+        const json* value = find(name);
+        if (!value)
+            return orMissing(name, fallback);
+        if (!value->is_number_integer())
+            fail(name, "expected a whole number, found " + describeType(*value));
+        const bool tooLarge = value->is_number_unsigned() && value->get<uint64_t>() > static_cast<uint64_t>(max);
+        if (tooLarge || value->get<int64_t>() < min || value->get<int64_t>() > max)
+            fail(name, "expected a number from " + std::to_string(min) + " to " + std::to_string(max));
+        return static_cast<int>(value->get<int64_t>());
+    }
+
+    bool flag(const char* name, bool fallback) const
+    {
+        const json* value = find(name);
+        if (!value)
+            return fallback;
+        if (!value->is_boolean())
+            fail(name, "expected true or false, found " + describeType(*value));
+        return value->get<bool>();
+    }
+
+    MacAddress mac(const char* name) const
+    {
+        const auto parsed = parseMac(text(name, 17));
+        if (!parsed)
+            fail(name, "expected six hexadecimal pairs such as \"00:A0:C5:6B:7D:8E\"");
+        return *parsed;
+    }
+
+    std::array<uint8_t, 4> version(const char* name, std::array<uint8_t, 4> fallback) const
+    {
+        if (!find(name))
+            return fallback;
+        const auto parsed = parseVersion(text(name, 15));
+        if (!parsed)
+            fail(name, "expected four numbers 0 to 255 such as \"1.2.10.0\"");
+        return *parsed;
+    }
+
+    // Elements of a list member (an absent list is empty).
+    std::vector<const json*> list(const char* name) const
+    {
+        std::vector<const json*> elements;
+        const json* value = find(name);
+        if (!value)
+            return elements;
+        if (!value->is_array())
+            fail(name, "expected a list, found " + describeType(*value));
+        if (value->size() > kMaxListLength)
+            fail(name, "more than " + std::to_string(kMaxListLength) + " entries");
+        for (const auto& element : *value)
+            elements.push_back(&element);
+        return elements;
+    }
+
+    std::string placeOf(const char* name) const { return place_.empty() ? name : place_ + "." + name; }
+
+    [[noreturn]] void fail(const std::string& name, const std::string& what) const
+    {
+        const std::string where = name.empty() ? place_ : placeOf(name.c_str());
+        throw WorldError((where.empty() ? std::string("top level") : where) + ": " + what);
+    }
+
+private:
+    template <typename T>
+    T orMissing(const char* name, std::optional<T> fallback) const
+    {
+        if (!fallback)
+            fail(name, "missing");
+        return *fallback;
+    }
+
+    const json& object_;
+    std::string place_;
+};
+
+std::string indexed(const std::string& list, std::size_t index)
+{
+    return list + "[" + std::to_string(index) + "]";
+}
+
+EepromKind readEepromKind(const Fields& eeprom)
+{
+    const std::string kind = eeprom.text("kind", 16, std::string("usb"));
+    if (kind == "usb")
+        return EepromKind::Usb;
+    if (kind == "pccard")
+        return EepromKind::PcCard;
+    if (kind == "other")
+        return EepromKind::Other;
+    eeprom.fail("kind", "expected \"usb\", \"pccard\" or \"other\"");
+}
+
+WorldAdapter readAdapter(const json& value, const std::string& place)
+{
+    const Fields fields(value, place,
+                        {"name", "description", "instance", "matchingDeviceId", "mac", "eeprom", "firmware",
+                         "driverVersion", "present", "managedByWirelessService"});
+    WorldAdapter adapter;
+    adapter.name = fields.text("name", 259);
+    if (adapter.name.empty())
+        fields.fail("name", "must not be empty");
+    adapter.description = fields.text("description", 259, adapter.name);
+    adapter.instance = fields.text("instance", 4);
+    if (adapter.instance.size() != 4
+        || !std::all_of(adapter.instance.begin(), adapter.instance.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        fields.fail("instance", "expected four digits such as \"0007\"");
+    adapter.matchingDeviceId = fields.text("matchingDeviceId", 200);
+    adapter.mac = fields.mac("mac");
+    if (const json* eeprom = fields.find("eeprom")) {
+        const Fields eepromFields(*eeprom, fields.placeOf("eeprom"), {"kind", "channelMask"});
+        adapter.eepromKind = readEepromKind(eepromFields);
+        adapter.channelMask = static_cast<uint16_t>(eepromFields.integer("channelMask", 0, 0x3FFF, 0x07FF));
+    }
+    if (const json* firmware = fields.find("firmware")) {
+        const Fields firmwareFields(*firmware, fields.placeOf("firmware"),
+                                    {"loaded", "stationVersion", "accessPointVersion", "hasAccessPoint"});
+        const std::string loaded = firmwareFields.text("loaded", 16, std::string("station"));
+        if (loaded != "station" && loaded != "accessPoint")
+            firmwareFields.fail("loaded", "expected \"station\" or \"accessPoint\"");
+        adapter.hasAccessPointFirmware = firmwareFields.flag("hasAccessPoint", true);
+        adapter.accessPointFirmwareLoaded = loaded == "accessPoint";
+        if (adapter.accessPointFirmwareLoaded && !adapter.hasAccessPointFirmware)
+            firmwareFields.fail("loaded", "access-point firmware loaded but hasAccessPoint is false");
+        adapter.stationFirmwareVersion = firmwareFields.version("stationVersion", adapter.stationFirmwareVersion);
+        adapter.accessPointFirmwareVersion =
+            firmwareFields.version("accessPointVersion", adapter.accessPointFirmwareVersion);
+    }
+    const auto driver = fields.version("driverVersion", {1, 0, 0, 0});
+    adapter.driverVersion = uint32_t(driver[0]) << 24 | uint32_t(driver[1]) << 16 | uint32_t(driver[2]) << 8 | driver[3];
+    adapter.present = fields.flag("present", true);
+    adapter.managedByWirelessService = fields.flag("managedByWirelessService", false);
+    return adapter;
+}
+
+WorldNetwork readNetwork(const json& value, const std::string& place)
+{
+    const Fields fields(value, place, {"bssid", "ssid", "channel", "signal", "wep", "mode"});
+    WorldNetwork network;
+    network.bssid = fields.mac("bssid");
+    network.ssid = fields.text("ssid", 32);
+    network.channel = fields.integer("channel", 1, 14);
+    network.signalDbm = fields.integer("signal", -120, 0);
+    network.wep = fields.flag("wep", false);
+    const std::string mode = fields.text("mode", 16, std::string("infrastructure"));
+    if (mode != "infrastructure" && mode != "adhoc")
+        fields.fail("mode", "expected \"infrastructure\" or \"adhoc\"");
+    network.infrastructure = mode == "infrastructure";
+    return network;
+}
+
+World readWorld(const json& root)
+{
+    const Fields fields(root, "", {"system", "adapters", "networks", "stations"});
+    World world;
+    if (const json* system = fields.find("system")) {
+        const Fields systemFields(*system, "system", {"versionCode", "windows9x"});
+        world.system.versionCode = systemFields.integer("versionCode", 0, 1000, 7);
+        world.system.windows9x = systemFields.flag("windows9x", false);
+    }
+    const auto adapters = fields.list("adapters");
+    for (std::size_t i = 0; i < adapters.size(); ++i) {
+        world.adapters.push_back(readAdapter(*adapters[i], indexed("adapters", i)));
+        const auto& added = world.adapters.back();
+        for (std::size_t j = 0; j + 1 < world.adapters.size(); ++j) {
+            if (world.adapters[j].name == added.name)
+                throw WorldError(indexed("adapters", i) + ".name: \"" + added.name + "\" is listed twice");
+        }
+    }
+    const auto networks = fields.list("networks");
+    for (std::size_t i = 0; i < networks.size(); ++i)
+        world.networks.push_back(readNetwork(*networks[i], indexed("networks", i)));
+    const auto stations = fields.list("stations");
+    for (std::size_t i = 0; i < stations.size(); ++i) {
+        const Fields stationFields(*stations[i], indexed("stations", i), {"mac"});
+        world.stations.push_back({stationFields.mac("mac")});
+    }
+    return world;
+}
+
+WorldLoad rejected(std::string_view sourceName, const std::string& what)
+{
+    return {World{}, "qv12app: world " + std::string(sourceName) + ": " + what + "; using an empty world"};
+}
+
+} // namespace
+
+WorldLoad parseWorld(std::string_view jsonText, std::string_view sourceName)
+{
+    if (jsonText.size() > kMaxWorldFileBytes)
+        return rejected(sourceName, "larger than " + std::to_string(kMaxWorldFileBytes) + " bytes");
+    try {
+        const json root = json::parse(jsonText, nullptr, true, true);
+        return {readWorld(root), std::nullopt};
+    } catch (const json::exception& e) {
+        return rejected(sourceName, std::string("not valid JSON (") + e.what() + ")");
+    } catch (const WorldError& e) {
+        return rejected(sourceName, e.what());
+    }
+}
+
+WorldLoad readWorldFile(const std::string& path)
+{
+    const std::string sourceName = "file " + path;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return rejected(sourceName, "cannot be opened");
+    std::string text(kMaxWorldFileBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (file.bad())
+        return rejected(sourceName, "cannot be read");
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    return parseWorld(text, sourceName);
+}
+
+} // namespace qv
