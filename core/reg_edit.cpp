@@ -12,7 +12,8 @@ struct ValuePath {
     std::string_view name;
 };
 
-// Splits at the last backslash. Only paths below HKEY_LOCAL_MACHINE are served.
+// Splits at the last backslash. Only paths below HKEY_LOCAL_MACHINE are served,
+// and the key part must not end in an empty name (a profile without a name).
 std::optional<ValuePath> splitValuePath(std::string_view path)
 {
     const std::string_view root = regpath::kRootName;
@@ -20,12 +21,15 @@ std::optional<ValuePath> splitValuePath(std::string_view path)
         || path[root.size()] != '\\')
         return std::nullopt;
     const auto last = path.rfind('\\');
-    return ValuePath{path.substr(0, last), path.substr(last + 1)};
+    const std::string_view key = path.substr(0, last);
+    if (key.ends_with('\\'))
+        return std::nullopt;
+    return ValuePath{key, path.substr(last + 1)};
 }
 
 } // namespace
 
-RegEdit::RegEdit(registry::Hive& hive, registry::SecretProtection& secrets) : hive_(hive), secrets_(secrets)
+RegEdit::RegEdit(registry::Hive& hive, registry::SecretProtection& secrets) : hive_(hive), secrets_(secrets), keys_(hive)
 {
 }
 
@@ -71,7 +75,8 @@ void RegEdit::regDelete(std::string_view valuePath)
 
 void RegEdit::regWriteSecret(std::string_view valuePath, std::string_view text)
 {
-    regWriteString(valuePath, secrets_.protect(text));
+    if (auto stored = secrets_.protect(text))
+        regWriteString(valuePath, *stored);
 }
 
 std::string RegEdit::regReadSecret(std::string_view valuePath)

@@ -5,6 +5,7 @@
 // write that cannot be done is lost, a read that cannot be done gives empty text.
 
 #include "platform/registry/hive.h"
+#include "platform/registry/registry_api.h"
 #include "platform/registry/secret_protection.h"
 
 #include <cstdint>
@@ -25,13 +26,17 @@ public:
     void regDelete(std::string_view valuePath);
 
     // WEP keys and passphrases under the program's own key: stored protected,
-    // read back from the protected form or, failing that, as plain text.
+    // read back from the protected form or, failing that, as plain text. When
+    // the machine key is out of reach the secret is not written at all.
     void regWriteSecret(std::string_view valuePath, std::string_view text);
     std::string regReadSecret(std::string_view valuePath);
 
     registry::Hive& hive() { return hive_; }
+    // Key handles over the same hive, for the registry probes.
+    registry::KeyApi& keys() { return keys_; }
 
 private:
     registry::Hive& hive_;
     registry::SecretProtection& secrets_;
+    registry::KeyApi keys_;
 };
