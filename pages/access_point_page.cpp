@@ -22,6 +22,12 @@ constexpr int kApSsidMaxLength = 32;
 
 } // namespace
 
+QStringList apTxPowerLevelTexts()
+{
+    return {QStringLiteral("Level 0 (Maximum Power)"), QStringLiteral("Level 1"), QStringLiteral("Level 2"),
+            QStringLiteral("Level 3 (Minimum Power)")};
+}
+
 AccessPointPage::AccessPointPage(QWidget* parent)
     : QWidget(parent)
 {
@@ -40,8 +46,7 @@ AccessPointPage::AccessPointPage(QWidget* parent)
     AP_CHANNEL = named<QComboBox>("AP_CHANNEL", fmAPConn);
     AP_lblConfPwSaving = named<QLabel>("AP_lblConfPwSaving", fmAPConn);
     AP_TxPowerLevel = named<QComboBox>("AP_TxPowerLevel", fmAPConn);
-    AP_TxPowerLevel->addItems({QStringLiteral("Level 0 (Maximum Power)"), QStringLiteral("Level 1"),
-                               QStringLiteral("Level 2"), QStringLiteral("Level 3 (Minimum Power)")});
+    AP_TxPowerLevel->addItems(apTxPowerLevelTexts());
 
     fmAPAdvance = named<QGroupBox>("fmAPAdvance", this);
     AP_lblConfAuthType = named<QLabel>("AP_lblConfAuthType", fmAPAdvance);

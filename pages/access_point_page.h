@@ -3,6 +3,7 @@
 // Tab 2, access-point Configuration: the settings of the adapter's access-point
 // firmware.
 
+#include <QStringList>
 #include <QWidget>
 
 class QCheckBox;
@@ -12,6 +13,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+
+// The entries of AP_TxPowerLevel, power levels 0 to 3, as the page lists them.
+QStringList apTxPowerLevelTexts();
 
 class AccessPointPage : public QWidget {
     Q_OBJECT
