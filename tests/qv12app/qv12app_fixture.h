@@ -1,0 +1,30 @@
+#pragma once
+
+// Shared set-up of the adapter library tests: a private hive, a world given as
+// JSON, an opened adapter, and the call log as texts.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/qv12app/qv12app.h"
+#include "platform/qv12app/qv12app_sim.h"
+
+// The hive file every test of this binary writes to (TESSEL_REGISTRY).
+const std::string& testHivePath();
+
+// A world of one present USB adapter "Sim0" (instance 0003, channels 1 to 11)
+// with the given networks (JSON list members) and stations.
+std::string oneAdapterWorld(const std::string& networks = "", const std::string& stations = "");
+
+class Qv12appTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void loadWorld(const std::string& json);
+    // Opens the world adapter of that name; fails the test when it cannot.
+    WLAdapterInfo open(const std::string& name = "Sim0");
+    std::vector<std::string> callLog() const;
+};
