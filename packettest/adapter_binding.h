@@ -1,0 +1,72 @@
+#pragma once
+
+// CAdapterBinding: what both engines share. It ties an engine to a driver handle
+// the adapter library opened, learns the adapter's address, switches its packet
+// filter, and runs one run at a time on a worker thread with its run flag,
+// start and end ticks and transfer counters.
+
+#include "packettest/callback_threads.h"
+#include "packettest/test_frame.h"
+#include "platform/qvn50/qvn50.h"
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace quadrel {
+
+class CAdapterBinding {
+public:
+    CAdapterBinding();
+    virtual ~CAdapterBinding();
+    CAdapterBinding(const CAdapterBinding&) = delete;
+    CAdapterBinding& operator=(const CAdapterBinding&) = delete;
+
+    bool OpenBinding(int32_t handle);
+    bool QueryCurrentAddress();
+    bool SetPacketFilter(uint32_t filter);
+
+    bool isRunning() const { return runFlag_; }
+    // Milliseconds of the current run, or of the last one once it has ended.
+    uint32_t duration() const;
+    uint32_t framesSent() const { return framesSent_; }
+    uint64_t bytesSent() const { return bytesSent_; }
+    MacAddress ownAddress() const;
+
+protected:
+    // Starts body on a new worker thread once the previous run has ended: the
+    // run flag is raised here, so a stop right after the start is never lost.
+    // prepare runs first, while no worker runs. False while a run goes on, once
+    // the engine is closing, or when no thread could be had.
+    bool startRun(const std::function<void()>& prepare, std::function<void()> body);
+    // Clears the run flag and wakes the worker's wait.
+    void requestStop();
+    // The worker's last step: end tick, run over, then the done callback (if any)
+    // on a thread of its own.
+    void endRun(QuadrelCallback done, void* argument);
+    // Stops the run and waits for the worker and every callback; derived
+    // destructors call it before their own members go.
+    void closeRuns();
+    // Signalled at the start of a run and by stop requests.
+    QvnEvent* wakeEvent() const { return wakeEvent_; }
+
+    int32_t driverHandle_ = 0;
+    std::atomic<uint32_t> startTick_{0};
+    std::atomic<uint32_t> framesSent_{0};
+    std::atomic<uint64_t> bytesSent_{0};
+    CallbackThreads callbacks_;
+
+private:
+    std::atomic<uint32_t> endTick_{0};
+    std::atomic<bool> runFlag_{false};
+    std::atomic<bool> runActive_{false};
+    uint8_t ownAddress_[32] = {};
+    QvnOverlapped requestOverlapped_{};
+    QvnEvent* wakeEvent_ = nullptr;
+    std::mutex runMutex_;
+    std::thread worker_;
+    bool closing_ = false;
+};
+
+} // namespace quadrel

@@ -1,0 +1,141 @@
+#include "packettest/tx_engine.h"
+
+#include <cstring>
+#include <ctime>
+#include <new>
+
+namespace quadrel {
+
+namespace {
+
+constexpr uint32_t kCompletionWaitMs = 1000;
+constexpr char kSendTag[4] = {'S', 'E', 'N', 'D'};
+
+} // namespace
+
+// One frame in flight, owned by the engine until its send completes. The overlapped comes first, so the completion routine
+// finds its record from the overlapped it is given.
+struct SendRecord {
+    QvnOverlapped overlapped;
+    char tag[4];
+    uint32_t bytesDone;
+    uint32_t length;
+    CTxEngine* engine;
+    uint8_t frame[kMaxFrameLength];
+};
+static_assert(offsetof(SendRecord, overlapped) == 0);
+
+CTxEngine::~CTxEngine()
+{
+    closeRuns();
+}
+
+bool CTxEngine::Send(const SendRequest& request)
+{
+    if (request.intervalMs < 0)
+        return false;
+    auto prepare = [&] {
+        run_ = request;
+        TestFrameSettings settings;
+        settings.pattern = request.pattern;
+        if (request.destination)
+            std::memcpy(settings.destination.data(), request.destination, settings.destination.size());
+        settings.source = ownAddress();
+        settings.numbering = request.numbering;
+        settings.checksum = request.checksum;
+        settings.swap = request.swap;
+        settings.startByte = request.startByte;
+        {
+            std::lock_guard lock(patternMutex_);
+            builder_.emplace(settings, customPattern_, static_cast<uint32_t>(std::time(nullptr)));
+        }
+        framesSent_ = 0;
+        bytesSent_ = 0;
+    };
+    return startRun(prepare, [this] { SendThreadProc(); });
+}
+
+bool CTxEngine::Stop()
+{
+    requestStop();
+    return true;
+}
+
+bool CTxEngine::SetPattern(const uint8_t* bytes, int32_t length)
+{
+    if (length < 0 || static_cast<uint32_t>(length) + kTestHeaderLength > kMaxFrameLength || (!bytes && length))
+        return false;
+    std::lock_guard lock(patternMutex_);
+    customPattern_.assign(bytes, bytes + length);
+    return true;
+}
+
+void CTxEngine::SendThreadProc()
+{
+    if (driverHandle_ == -1) {
+        endRun(nullptr, nullptr);
+        return;
+    }
+    startTick_ = QvnGetTickCount();
+    const bool canSend = QVN_IsWindowsNT();
+    for (;;) {
+        QvnWaitForEvent(wakeEvent(), kCompletionWaitMs, true);
+        if (run_.intervalMs > 0)
+            QvnSleepEx(static_cast<uint32_t>(run_.intervalMs), false);
+        if (run_.frameCount && framesSent_ >= run_.frameCount)
+            requestStop();
+        if (!isRunning())
+            break;
+        SendRecord* record = BuildTestFrame();
+        if (!record)
+            continue;
+        if (!canSend) {
+            delete record;
+            continue;
+        }
+        ++inFlight_;
+        if (QVN_PacketSendEx(driverHandle_, record->frame, record->length, &record->bytesDone, &record->overlapped,
+                             OnSendComplete)
+            || QVN_GetLastError() == kQvnErrorIoPending)
+            continue;
+        --inFlight_;
+        delete record;
+        break;
+    }
+    // Frames still in flight complete here, before the engine can be released.
+    while (inFlight_ > 0 && QvnWaitForEvent(nullptr, kCompletionWaitMs, true) == kQvnWaitIoCompletion) {
+    }
+    endRun(run_.done, run_.doneArgument);
+}
+
+SendRecord* CTxEngine::BuildTestFrame()
+{
+    if (driverHandle_ == -1)
+        return nullptr;
+    auto* record = new (std::nothrow) SendRecord{};
+    if (!record)
+        return nullptr;
+    record->length = builder_->build(run_.payloadLength, record->frame);
+    if (record->length == 0) {
+        delete record;
+        return nullptr;
+    }
+    std::memcpy(record->tag, kSendTag, sizeof kSendTag);
+    record->engine = this;
+    return record;
+}
+
+void CTxEngine::OnSendComplete(uint32_t, uint32_t, QvnOverlapped* overlapped)
+{
+    auto* record = reinterpret_cast<SendRecord*>(overlapped);
+    if (std::memcmp(record->tag, kSendTag, sizeof kSendTag) != 0)
+        return;
+    CTxEngine* engine = record->engine;
+    ++engine->framesSent_;
+    engine->bytesSent_ += record->length;
+    --engine->inFlight_;
+    delete record;
+}
+
+
+} // namespace quadrel

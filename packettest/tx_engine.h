@@ -1,0 +1,53 @@
+#pragma once
+
+// CTxEngine: sends test frames one after the other on a worker thread, paced by
+// the completion of the previous frame and an interval, until a frame count is
+// reached or the caller stops it.
+
+#include "packettest/adapter_binding.h"
+
+#include <optional>
+#include <vector>
+
+namespace quadrel {
+
+struct SendRecord;
+
+struct SendRequest {
+    int32_t pattern = kPatternZeros;
+    const uint8_t* destination = nullptr;  // null: broadcast
+    int32_t payloadLength = 0;             // 0: random per frame
+    uint32_t frameCount = 0;               // 0: no limit
+    int32_t intervalMs = 0;
+    bool numbering = false;
+    bool checksum = false;
+    bool swap = false;
+    uint8_t startByte = 0;
+    QuadrelCallback done = nullptr;
+    void* doneArgument = nullptr;
+};
+
+class CTxEngine : public CAdapterBinding {
+public:
+    ~CTxEngine() override;
+
+    // False for a negative interval, while a run goes on, or when no thread
+    // could be started.
+    bool Send(const SendRequest& request);
+    bool Stop();
+    // False when length is negative or the pattern would not fit a frame.
+    bool SetPattern(const uint8_t* bytes, int32_t length);
+
+private:
+    void SendThreadProc();
+    SendRecord* BuildTestFrame();
+    static void OnSendComplete(uint32_t error, uint32_t bytes, QvnOverlapped* overlapped);
+
+    std::mutex patternMutex_;
+    std::vector<uint8_t> customPattern_;
+    SendRequest run_;
+    std::optional<TestFrameBuilder> builder_;
+    std::atomic<uint32_t> inFlight_{0};
+};
+
+} // namespace quadrel
