@@ -9,9 +9,18 @@
 // Key paths are full paths from the root key, components separated by "\"
 // ("HKEY_LOCAL_MACHINE\Software\Morvane Corporation"). One trailing "\" is
 // ignored. A path with an empty component, or a component "." or "..", is
-// invalid: reads find nothing and writes and deletes do nothing and fail.
+// invalid: reads find nothing and writes and deletes do nothing and fail. The
+// first component must be a registry root (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER,
+// HKEY_CLASSES_ROOT, HKEY_USERS, HKEY_CURRENT_CONFIG, in any case); a root key
+// always exists and cannot be deleted. Keys nest at most 512 deep.
+//
+// A file that does not parse is never overwritten. When it cannot even be moved
+// aside (read-only folder), the hive reads as empty and every change fails until
+// the file is mended or removed. Writes that would make the file larger than
+// 16 MiB fail. One Hive object may be used from several threads.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +52,9 @@ class Hive {
 public:
     // Uses the file at path; it is created on the first write.
     explicit Hive(std::string path);
+    ~Hive();
+    Hive(Hive&&) noexcept;
+    Hive& operator=(Hive&&) noexcept;
 
     // TESSEL_REGISTRY when set, else "$XDG_CONFIG_HOME/tessel/registry.reg"
     // (or "~/.config/tessel/registry.reg").
@@ -58,10 +70,13 @@ public:
     bool keyExists(std::string_view keyPath);
     std::optional<Value> getValue(std::string_view keyPath, std::string_view valueName);
     // Creates missing keys on the way. The empty value name is the key's default value.
+    // Setting a value to what it already holds succeeds without touching the file.
     bool setValue(std::string_view keyPath, std::string_view valueName, const Value& value);
     bool createKey(std::string_view keyPath);
+    // False when the value does not exist.
     bool deleteValue(std::string_view keyPath, std::string_view valueName);
-    // Deletes the key only when it has no subkeys; never anything above it.
+    // Deletes the key (with its values) only when it has no subkeys; never
+    // anything above it. False when the key does not exist.
     bool deleteKey(std::string_view keyPath);
     // Names of the direct subkeys, in the order they were created.
     std::vector<std::string> subkeys(std::string_view keyPath);
@@ -69,8 +84,15 @@ public:
     std::vector<std::string> valueNames(std::string_view keyPath);
 
 private:
+    struct State;
+
+    template <typename Read>
+    auto readTree(std::string_view keyPath, Read read);
+    template <typename Modify>
+    bool changeTree(std::string_view keyPath, Modify modify);
+
     std::string path_;
-    // implementation state follows (cached tree, file identity, problem text)
+    std::unique_ptr<State> state_; // cached tree, file identity, problem text
 };
 
 } // namespace registry

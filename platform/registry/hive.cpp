@@ -1,0 +1,354 @@
+#include "platform/registry/hive.h"
+
+#include "platform/registry/atomic_file.h"
+#include "platform/registry/hive_text.h"
+#include "platform/registry/key_path.h"
+#include "platform/registry/key_tree.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <mutex>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace registry {
+
+namespace {
+
+constexpr std::size_t kMaxHiveBytes = 16 * 1024 * 1024;
+
+// What identifies one version of the hive file. The hive keeps the file it
+// loaded open, so its inode number cannot be handed to a newer file meanwhile.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified {};
+
+    explicit FileIdentity(const struct stat& info)
+        : device(info.st_dev), inode(info.st_ino), size(info.st_size), modified(info.st_mtim)
+    {
+    }
+    bool operator==(const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && size == other.size
+            && modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+std::string timestampNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Moves the file to "<path>.damaged-<time>" (with a number added when that
+// name is taken) and returns the new name.
+std::optional<std::string> moveAside(const std::string& path)
+{
+    const std::string base = path + ".damaged-" + timestampNow();
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        const std::string aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (renameNoReplace(path, aside)) {
+            syncFolder(folderOf(path));
+            return aside;
+        }
+        if (errno != EEXIST)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::string homeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
+        return entry->pw_dir;
+    return ".";
+}
+
+} // namespace
+
+struct Hive::State {
+    std::mutex mutex;
+    KeyNode top;
+    // The tree matches the file described by identity (nullopt: no file).
+    bool synced = false;
+    std::optional<FileIdentity> identity;
+    UniqueFd loadedFile;
+    // A file that could not be loaded is still in place: changes would destroy it.
+    bool changesRefused = false;
+    std::optional<std::string> problem;
+
+    bool fileUnchanged(const std::string& path) const;
+    void load(const std::string& path, bool mayMoveAside);
+    void refuseChanges(std::string message);
+    void damaged(const std::string& path, const std::string& what, bool mayMoveAside);
+    bool store(const std::string& path);
+};
+
+bool Hive::State::fileUnchanged(const std::string& path) const
+{
+    if (!synced)
+        return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return errno == ENOENT && !identity;
+    return identity && *identity == FileIdentity(info);
+}
+
+void Hive::State::load(const std::string& path, bool mayMoveAside)
+{
+    top = {};
+    identity.reset();
+    loadedFile = {};
+    changesRefused = false;
+    synced = true;
+
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) {
+        if (errno != ENOENT)
+            refuseChanges("The registry file " + quoted(path) + " cannot be opened: " + std::strerror(errno) + ".");
+        return;
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        refuseChanges("The registry file " + quoted(path) + " cannot be examined: " + std::strerror(errno) + ".");
+        return;
+    }
+    identity.emplace(info);
+    if (static_cast<std::size_t>(info.st_size) > kMaxHiveBytes) {
+        damaged(path, "it is larger than " + std::to_string(kMaxHiveBytes) + " bytes", mayMoveAside);
+        return;
+    }
+    std::optional<std::string> text = readAll(file.get(), kMaxHiveBytes);
+    if (!text) {
+        refuseChanges("The registry file " + quoted(path) + " cannot be read: " + std::strerror(errno) + ".");
+        return;
+    }
+    if (std::optional<HiveTextError> error = parseHive(*text, top)) {
+        top = {};
+        damaged(path, "line " + std::to_string(error->line) + ": " + error->what, mayMoveAside);
+        return;
+    }
+    loadedFile = std::move(file);
+}
+
+void Hive::State::refuseChanges(std::string message)
+{
+    top = {};
+    changesRefused = true;
+    problem = std::move(message);
+}
+
+void Hive::State::damaged(const std::string& path, const std::string& what, bool mayMoveAside)
+{
+    const std::string reason = "The registry file " + quoted(path) + " is damaged (" + what + ").";
+    if (std::optional<std::string> aside = mayMoveAside ? moveAside(path) : std::nullopt) {
+        identity.reset();
+        problem = reason + " It was kept as " + quoted(*aside) + " and the registry starts empty.";
+        return;
+    }
+    refuseChanges(reason + " It could not be moved aside; the registry reads as empty and no change is"
+                           " saved until the file is mended or removed.");
+}
+
+bool Hive::State::store(const std::string& path)
+{
+    const std::string text = formatHive(top);
+    UniqueFd file = text.size() <= kMaxHiveBytes ? replaceFile(path, text) : UniqueFd();
+    struct stat info {};
+    if (!file || ::fstat(file.get(), &info) != 0) {
+        // The file on disk is still the old one (or unknown): reread it next time.
+        synced = false;
+        return false;
+    }
+    identity.emplace(info);
+    loadedFile = std::move(file);
+    return true;
+}
+
+Value Value::text(std::string_view s)
+{
+    return Value{REG_SZ, std::string(s)};
+}
+
+Value Value::dword(uint32_t v)
+{
+    std::string data(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        data[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xff);
+    return Value{REG_DWORD, std::move(data)};
+}
+
+std::optional<uint32_t> Value::asDword() const
+{
+    if (type != REG_DWORD || data.size() != 4)
+        return std::nullopt;
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(data[static_cast<std::size_t>(i)]);
+    return v;
+}
+
+Hive::Hive(std::string path) : path_(std::move(path)), state_(std::make_unique<State>()) {}
+Hive::~Hive() = default;
+Hive::Hive(Hive&&) noexcept = default;
+Hive& Hive::operator=(Hive&&) noexcept = default;
+
+std::string Hive::defaultPath()
+{
+    if (const char* path = std::getenv("TESSEL_REGISTRY"); path && *path)
+        return path;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
+        return std::string(config) + "/tessel/registry.reg";
+    return homeFolder() + "/.config/tessel/registry.reg";
+}
+
+std::optional<std::string> Hive::takeProblem()
+{
+    std::lock_guard guard(state_->mutex);
+    return std::exchange(state_->problem, std::nullopt);
+}
+
+namespace {
+
+enum class Change { Failed, None, Made };
+
+} // namespace
+
+// Runs read against the tree brought up to date with the file.
+template <typename Read>
+auto Hive::readTree(std::string_view keyPath, Read read)
+{
+    std::lock_guard guard(state_->mutex);
+    if (!state_->fileUnchanged(path_)) {
+        const FileLock lock(path_ + ".lock", false);
+        state_->load(path_, lock.held());
+    }
+    static const KeyNode kUntouchedRoot;
+    std::optional<std::vector<std::string>> parts = splitKeyPath(keyPath);
+    const KeyNode* key = parts ? findKey(std::as_const(state_->top), *parts) : nullptr;
+    if (!key && parts && parts->size() == 1)
+        key = &kUntouchedRoot; // root keys always exist
+    return read(key);
+}
+
+// Applies change to the tree under the file lock and writes the file when the
+// tree changed.
+template <typename Modify>
+bool Hive::changeTree(std::string_view keyPath, Modify modify)
+{
+    std::optional<std::vector<std::string>> parts = splitKeyPath(keyPath);
+    if (!parts)
+        return false;
+    std::lock_guard guard(state_->mutex);
+    const FileLock lock(path_ + ".lock", true);
+    if (!lock.held())
+        return false;
+    if (!state_->fileUnchanged(path_))
+        state_->load(path_, true);
+    if (state_->changesRefused)
+        return false;
+    switch (modify(state_->top, *parts)) {
+    case Change::Failed:
+        return false;
+    case Change::None:
+        return true;
+    case Change::Made:
+        break;
+    }
+    return state_->store(path_);
+}
+
+bool Hive::keyExists(std::string_view keyPath)
+{
+    return readTree(keyPath, [](const KeyNode* key) { return key != nullptr; });
+}
+
+std::optional<Value> Hive::getValue(std::string_view keyPath, std::string_view valueName)
+{
+    return readTree(keyPath, [&](const KeyNode* key) -> std::optional<Value> {
+        const Value* value = key ? key->findValue(valueName) : nullptr;
+        return value ? std::optional<Value>(*value) : std::nullopt;
+    });
+}
+
+std::vector<std::string> Hive::subkeys(std::string_view keyPath)
+{
+    return readTree(keyPath, [](const KeyNode* key) {
+        std::vector<std::string> names;
+        if (key) {
+            for (const KeyNode& subkey : key->subkeys)
+                names.push_back(subkey.name);
+        }
+        return names;
+    });
+}
+
+std::vector<std::string> Hive::valueNames(std::string_view keyPath)
+{
+    return readTree(keyPath, [](const KeyNode* key) {
+        std::vector<std::string> names;
+        if (key) {
+            for (const auto& entry : key->values)
+                names.push_back(entry.first);
+        }
+        return names;
+    });
+}
+
+bool Hive::setValue(std::string_view keyPath, std::string_view valueName, const Value& value)
+{
+    return changeTree(keyPath, [&](KeyNode& top, const std::vector<std::string>& parts) {
+        const bool existed = findKey(top, parts) != nullptr;
+        const bool valueChanged = makeKey(top, parts).setValue(valueName, value);
+        return existed && !valueChanged ? Change::None : Change::Made;
+    });
+}
+
+bool Hive::createKey(std::string_view keyPath)
+{
+    return changeTree(keyPath, [](KeyNode& top, const std::vector<std::string>& parts) {
+        if (findKey(top, parts))
+            return Change::None;
+        makeKey(top, parts);
+        return Change::Made;
+    });
+}
+
+bool Hive::deleteValue(std::string_view keyPath, std::string_view valueName)
+{
+    return changeTree(keyPath, [&](KeyNode& top, const std::vector<std::string>& parts) {
+        KeyNode* key = findKey(top, parts);
+        return key && key->eraseValue(valueName) ? Change::Made : Change::Failed;
+    });
+}
+
+bool Hive::deleteKey(std::string_view keyPath)
+{
+    return changeTree(keyPath, [](KeyNode& top, const std::vector<std::string>& parts) {
+        if (parts.size() < 2)
+            return Change::Failed; // a root key
+        KeyNode* key = findKey(top, parts);
+        if (!key || !key->subkeys.empty())
+            return Change::Failed;
+        const std::vector<std::string> parentParts(parts.begin(), parts.end() - 1);
+        findKey(top, parentParts)->eraseSubkey(parts.back());
+        return Change::Made;
+    });
+}
+
+} // namespace registry

@@ -1,0 +1,175 @@
+#include "platform/registry/secret_protection.h"
+
+#include "platform/registry/atomic_file.h"
+#include "platform/registry/base64.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace registry {
+
+namespace {
+
+constexpr std::size_t kNonceBytes = 12;
+constexpr std::size_t kTagBytes = 16;
+
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
+
+CipherContext newContext()
+{
+    return CipherContext(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+}
+
+const unsigned char* bytesOf(std::string_view text)
+{
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+unsigned char* bytesOf(std::string& text)
+{
+    return reinterpret_cast<unsigned char*>(text.data());
+}
+
+// The marker is authenticated along with the secret, so the version it names
+// cannot be swapped.
+bool addMarker(EVP_CIPHER_CTX* context)
+{
+    int length = 0;
+    const std::string_view marker = SecretProtection::kMarker;
+    return EVP_CipherUpdate(context, nullptr, &length, bytesOf(marker), static_cast<int>(marker.size())) == 1;
+}
+
+} // namespace
+
+SecretProtection::SecretProtection(const std::string& hivePath) : keyPath_(hivePath + ".key") {}
+
+SecretProtection::~SecretProtection()
+{
+    if (key_)
+        OPENSSL_cleanse(key_->data(), key_->size());
+}
+
+std::optional<std::string> SecretProtection::takeProblem()
+{
+    return std::exchange(problem_, std::nullopt);
+}
+
+bool SecretProtection::loadKey(bool createWhenMissing)
+{
+    if (key_)
+        return true;
+    UniqueFd file(::open(keyPath_.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file) {
+        if (errno == ENOENT)
+            return createWhenMissing && createKey();
+        problem_ = "The machine key file \"" + keyPath_ + "\" cannot be opened: " + std::strerror(errno) + ".";
+        return false;
+    }
+    struct stat info {};
+    Key key {};
+    if (::fstat(file.get(), &info) != 0 || info.st_size != static_cast<off_t>(key.size())) {
+        problem_ = "The machine key file \"" + keyPath_ + "\" does not hold " + std::to_string(key.size())
+            + " bytes; protected values can be neither read nor written until it is restored or removed.";
+        return false;
+    }
+    if (::read(file.get(), key.data(), key.size()) != static_cast<ssize_t>(key.size())) {
+        problem_ = "The machine key file \"" + keyPath_ + "\" cannot be read.";
+        return false;
+    }
+    key_ = key;
+    OPENSSL_cleanse(key.data(), key.size());
+    return true;
+}
+
+bool SecretProtection::createKey()
+{
+    const std::string folder = folderOf(keyPath_);
+    std::string temporary = keyPath_ + ".tmp-XXXXXX";
+    Key key {};
+    UniqueFd file;
+    if (createFolders(folder) && RAND_bytes(key.data(), static_cast<int>(key.size())) == 1)
+        file = UniqueFd(::mkstemp(temporary.data())); // mode 0600
+
+    bool placed = false;
+    bool madeMeanwhile = false;
+    if (file) {
+        if (writeAll(file.get(), {reinterpret_cast<const char*>(key.data()), key.size()})
+            && ::fsync(file.get()) == 0) {
+            placed = renameNoReplace(temporary, keyPath_);
+            madeMeanwhile = !placed && errno == EEXIST;
+        }
+        if (!placed)
+            ::unlink(temporary.c_str());
+    }
+    if (placed) {
+        syncFolder(folder);
+        key_ = key;
+    }
+    OPENSSL_cleanse(key.data(), key.size());
+    if (placed)
+        return true;
+    // Another process made the key first: that one is used, never replaced.
+    if (madeMeanwhile)
+        return loadKey(false);
+    problem_ = "The machine key file \"" + keyPath_ + "\" cannot be made.";
+    return false;
+}
+
+std::optional<std::string> SecretProtection::protect(std::string_view plain)
+{
+    if (!loadKey(true) || plain.size() > INT_MAX - kNonceBytes - kTagBytes)
+        return std::nullopt;
+
+    std::string sealed(kNonceBytes + plain.size() + kTagBytes, '\0');
+    unsigned char* nonce = bytesOf(sealed);
+    unsigned char* ciphertext = nonce + kNonceBytes;
+    unsigned char* tag = ciphertext + plain.size();
+    CipherContext context = newContext();
+    int length = 0;
+    if (RAND_bytes(nonce, kNonceBytes) != 1 || !context
+        || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key_->data(), nonce) != 1
+        || !addMarker(context.get())
+        || EVP_EncryptUpdate(context.get(), ciphertext, &length, bytesOf(plain), static_cast<int>(plain.size())) != 1
+        || EVP_EncryptFinal_ex(context.get(), ciphertext + length, &length) != 1
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, tag) != 1)
+        return std::nullopt;
+    return std::string(kMarker) + encodeBase64(sealed);
+}
+
+std::string SecretProtection::unprotect(std::string_view stored)
+{
+    if (!stored.starts_with(kMarker))
+        return std::string(stored);
+    std::optional<std::string> sealed = decodeBase64(stored.substr(kMarker.size()));
+    if (!sealed || sealed->size() < kNonceBytes + kTagBytes || !loadKey(false))
+        return std::string(stored);
+
+    const std::size_t cipherBytes = sealed->size() - kNonceBytes - kTagBytes;
+    unsigned char* nonce = bytesOf(*sealed);
+    unsigned char* ciphertext = nonce + kNonceBytes;
+    unsigned char* tag = ciphertext + cipherBytes;
+    std::string plain(cipherBytes, '\0');
+    CipherContext context = newContext();
+    int length = 0;
+    if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key_->data(), nonce) != 1
+        || !addMarker(context.get())
+        || EVP_DecryptUpdate(context.get(), bytesOf(plain), &length, ciphertext, static_cast<int>(cipherBytes)) != 1
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag) != 1
+        || EVP_DecryptFinal_ex(context.get(), bytesOf(plain) + length, &length) != 1) {
+        OPENSSL_cleanse(plain.data(), plain.size());
+        return std::string(stored);
+    }
+    return plain;
+}
+
+} // namespace registry

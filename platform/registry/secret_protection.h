@@ -1,0 +1,50 @@
+#pragma once
+
+// The protected form of secrets kept in the hive (WEP keys, passphrases):
+// AES-256-GCM under a machine key of 32 random bytes kept in "<hive>.key"
+// (mode 0600, made on first use, never replaced), written as
+// "tessel-protected:v1:" + base64(nonce(12) | ciphertext | tag(16)).
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace registry {
+
+class SecretProtection {
+public:
+    static constexpr std::string_view kMarker = "tessel-protected:v1:";
+
+    explicit SecretProtection(const std::string& hivePath);
+    ~SecretProtection();
+    SecretProtection(const SecretProtection&) = delete;
+    SecretProtection& operator=(const SecretProtection&) = delete;
+
+    const std::string& keyPath() const { return keyPath_; }
+
+    // The stored form of plain, with a fresh nonce each time. nullopt when the
+    // machine key can be neither read nor made (takeProblem says why); the
+    // secret must then not be stored.
+    std::optional<std::string> protect(std::string_view plain);
+
+    // The secret inside a stored form made under this machine key. Anything
+    // else (no marker, bad base64, a tag that does not match, no key) is plain
+    // text and comes back unchanged.
+    std::string unprotect(std::string_view stored);
+
+    // Returns and forgets the last problem with the machine key file, if any.
+    std::optional<std::string> takeProblem();
+
+private:
+    using Key = std::array<unsigned char, 32>;
+
+    bool loadKey(bool createWhenMissing);
+    bool createKey();
+
+    std::string keyPath_;
+    std::optional<Key> key_;
+    std::optional<std::string> problem_;
+};
+
+} // namespace registry
