@@ -1,0 +1,143 @@
+// The protected form of secrets and the machine key file behind it.
+
+#include "platform/registry/base64.h"
+#include "platform/registry/secret_protection.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+using registry::SecretProtection;
+
+namespace {
+
+class SecretProtectionTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::string hivePath = folder.file("registry.reg");
+    SecretProtection protection{hivePath};
+
+    std::string protect(const std::string& plain)
+    {
+        std::optional<std::string> stored = protection.protect(plain);
+        EXPECT_TRUE(stored) << protection.takeProblem().value_or("");
+        return stored.value_or("");
+    }
+};
+
+TEST_F(SecretProtectionTest, SecretsRoundTripAndNeverShowInTheStoredForm)
+{
+    std::string everyByte;
+    for (int c = 0; c < 256; ++c)
+        everyByte += static_cast<char>(c);
+    for (const std::string& plain : {std::string(), std::string("ABCDE"), std::string("0123456789abcdef0123456789"),
+                                     std::string("a passphrase of 32 characters!!!"), everyByte,
+                                     std::string(10000, 'k')}) {
+        const std::string stored = protect(plain);
+        EXPECT_TRUE(stored.starts_with("tessel-protected:v1:"));
+        EXPECT_EQ(stored.find_first_not_of(
+                      "tesl-protcd:v1ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+                  std::string::npos);
+        if (plain.size() >= 5) {
+            EXPECT_EQ(stored.find(plain), std::string::npos);
+        }
+        EXPECT_EQ(protection.unprotect(stored), plain);
+        EXPECT_EQ(SecretProtection(hivePath).unprotect(stored), plain) << "the key outlives the object";
+    }
+}
+
+TEST_F(SecretProtectionTest, EveryProtectUsesAFreshNonce)
+{
+    const std::string first = protect("ABCDE");
+    const std::string second = protect("ABCDE");
+    EXPECT_NE(first, second);
+    EXPECT_NE(first.substr(20, 16), second.substr(20, 16));
+    EXPECT_EQ(protection.unprotect(second), "ABCDE");
+}
+
+TEST_F(SecretProtectionTest, AnythingElseReadsAsPlainText)
+{
+    protect("make the key");
+    SecretProtection elsewhere(folder.file("other/registry.reg"));
+    const std::string foreign = elsewhere.protect("other machine").value();
+    const std::vector<std::string> plainTexts = {
+        "",
+        "1234567890",
+        "tessel-protected:v1:",
+        "tessel-protected:v1:not base64!",
+        "tessel-protected:v1:QUJD",
+        "tessel-protected:v1:" + registry::encodeBase64(std::string(40, 'x')),
+        "TESSEL-PROTECTED:v1:" + foreign.substr(20),
+        "tessel-protected:v2:" + foreign.substr(20),
+        foreign,
+    };
+    for (const std::string& text : plainTexts)
+        EXPECT_EQ(protection.unprotect(text), text);
+}
+
+TEST_F(SecretProtectionTest, TamperingIsDetectedAndTheTextReadAsPlain)
+{
+    const std::string stored = protect("0123456789");
+    // Positions inside the nonce, the ciphertext and the tag.
+    for (std::size_t position : {std::size_t(20), std::size_t(36), std::size_t(40), stored.size() - 3}) {
+        std::string tampered = stored;
+        tampered[position] = tampered[position] == 'A' ? 'B' : 'A';
+        EXPECT_EQ(protection.unprotect(tampered), tampered) << position;
+    }
+    EXPECT_EQ(protection.unprotect(stored.substr(0, stored.size() - 4)), stored.substr(0, stored.size() - 4));
+}
+
+TEST_F(SecretProtectionTest, TheMachineKeyFileIsMadeOnceAndPrivate)
+{
+    EXPECT_EQ(protection.keyPath(), hivePath + ".key");
+    EXPECT_EQ(protection.unprotect("plain"), "plain");
+    EXPECT_FALSE(std::filesystem::exists(protection.keyPath())) << "reading alone makes no key";
+
+    SecretProtection nested(folder.file("config/tessel/registry.reg"));
+    const std::string stored = nested.protect("ABCDE").value();
+    struct stat info {};
+    ASSERT_EQ(::stat(nested.keyPath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_EQ(info.st_size, 32);
+    EXPECT_EQ(std::filesystem::status(folder.file("config/tessel")).permissions(), std::filesystem::perms::owner_all);
+
+    const std::string key = readFile(nested.keyPath());
+    SecretProtection another(folder.file("config/tessel/registry.reg"));
+    EXPECT_TRUE(another.protect("more"));
+    EXPECT_EQ(readFile(nested.keyPath()), key);
+    EXPECT_EQ(another.unprotect(stored), "ABCDE");
+}
+
+TEST_F(SecretProtectionTest, AKeyFileOfTheWrongSizeIsAClearErrorAndStaysAsItIs)
+{
+    const std::string stored = protect("ABCDE");
+    for (const std::string& content : {std::string(31, 'k'), std::string(33, 'k'), std::string()}) {
+        writeFile(protection.keyPath(), content);
+        SecretProtection damaged(hivePath);
+        EXPECT_EQ(damaged.protect("secret"), std::nullopt);
+        std::optional<std::string> problem = damaged.takeProblem();
+        ASSERT_TRUE(problem);
+        EXPECT_NE(problem->find(protection.keyPath()), std::string::npos) << *problem;
+        EXPECT_NE(problem->find("32 bytes"), std::string::npos) << *problem;
+        EXPECT_EQ(damaged.unprotect(stored), stored);
+        EXPECT_EQ(readFile(protection.keyPath()), content);
+    }
+}
+
+TEST(Base64, EncodesAndDecodesTheStandardForm)
+{
+    const std::vector<std::pair<std::string, std::string>> vectors = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {std::string("\0\xff\xfe", 3), "AP/+"},
+    };
+    for (const auto& [bytes, text] : vectors) {
+        EXPECT_EQ(registry::encodeBase64(bytes), text);
+        EXPECT_EQ(registry::decodeBase64(text), bytes) << text;
+    }
+    for (const char* bad : {"Zg=", "Z===", "====", "Zm=v", "Zm9v\n", "Zm9 ", "Zm9v-_==", "=Zm9"})
+        EXPECT_EQ(registry::decodeBase64(bad), std::nullopt) << bad;
+}
+
+} // namespace
