@@ -5,6 +5,16 @@
 
 namespace qv {
 
+int32_t queryField(std::string_view name, const WLAdapterInfo* info, int32_t AdapterSettings::*field)
+{
+    return queryValue(name, info, [&](const AdapterCall& call) { return call.adapter.settings.*field; });
+}
+
+int32_t queryFlag(std::string_view name, const WLAdapterInfo* info, bool AdapterSettings::*field)
+{
+    return queryValue(name, info, [&](const AdapterCall& call) { return call.adapter.settings.*field ? 1 : 0; });
+}
+
 int32_t setInRange(std::string_view name, const WLAdapterInfo* info, int32_t value, int32_t min, int32_t max,
                    int32_t AdapterSettings::*field)
 {

@@ -33,6 +33,11 @@ int32_t queryValue(std::string_view name, const WLAdapterInfo* info, Read&& read
     return onAdapter(name, info, {}, [&](AdapterCall& call) -> int32_t { return read(call); });
 }
 
+// A query that answers a stored number.
+int32_t queryField(std::string_view name, const WLAdapterInfo* info, int32_t AdapterSettings::*field);
+// A query that answers a stored flag as 1 or 0.
+int32_t queryFlag(std::string_view name, const WLAdapterInfo* info, bool AdapterSettings::*field);
+
 // Stores value in field when it lies in [min, max]: 0, else -1.
 int32_t setInRange(std::string_view name, const WLAdapterInfo* info, int32_t value, int32_t min, int32_t max,
                    int32_t AdapterSettings::*field);

@@ -32,8 +32,7 @@ int32_t VBQueryWLAPSSID(WLAdapterInfo* info, char* ssid33)
 
 int32_t VBQueryWLBasicRate(WLAdapterInfo* info)
 {
-    return queryValue("VBQueryWLBasicRate", info,
-                      [](const AdapterCall& call) { return call.adapter.settings.basicRateMask; });
+    return queryField("VBQueryWLBasicRate", info, &AdapterSettings::basicRateMask);
 }
 
 int32_t VBSetWLBasicRate(WLAdapterInfo* info, int32_t rateMask)
@@ -59,8 +58,7 @@ int32_t VBSetWLAPFragmentationThreshold(WLAdapterInfo* info, int32_t threshold)
 
 int32_t VBQueryWLAPFilterMode(WLAdapterInfo* info)
 {
-    return queryValue("VBQueryWLAPFilterMode", info,
-                      [](const AdapterCall& call) { return call.adapter.settings.filterMode; });
+    return queryField("VBQueryWLAPFilterMode", info, &AdapterSettings::filterMode);
 }
 
 int32_t VBSetWLAPFilterMode(WLAdapterInfo* info, int32_t mode)

@@ -9,7 +9,7 @@ using namespace qv;
 
 int32_t VBQueryWLWEPStatus(WLAdapterInfo* info)
 {
-    return queryValue("VBQueryWLWEPStatus", info, [](const AdapterCall& call) { return call.adapter.settings.wep ? 1 : 0; });
+    return queryFlag("VBQueryWLWEPStatus", info, &AdapterSettings::wep);
 }
 
 int32_t VBSetWLWEPStatus(WLAdapterInfo* info, int32_t enabled)
@@ -19,7 +19,7 @@ int32_t VBSetWLWEPStatus(WLAdapterInfo* info, int32_t enabled)
 
 int32_t VBQueryWLWEPbit(WLAdapterInfo* info)
 {
-    return queryValue("VBQueryWLWEPbit", info, [](const AdapterCall& call) { return call.adapter.settings.wep128 ? 1 : 0; });
+    return queryFlag("VBQueryWLWEPbit", info, &AdapterSettings::wep128);
 }
 
 int32_t VBSetWLWEPbit(WLAdapterInfo* info, int32_t is128)
@@ -46,8 +46,7 @@ int32_t VBSetWLWriteKey(WLAdapterInfo* info, int32_t keyIndex, int32_t is128, in
 
 int32_t VBQueryWLDefaultKeyID(WLAdapterInfo* info)
 {
-    return queryValue("VBQueryWLDefaultKeyID", info,
-                      [](const AdapterCall& call) { return call.adapter.settings.defaultKey; });
+    return queryField("VBQueryWLDefaultKeyID", info, &AdapterSettings::defaultKey);
 }
 
 int32_t VBSetWLDefaultKeyID(WLAdapterInfo* info, int32_t keyIndex)

@@ -24,8 +24,7 @@ int32_t VBSetWLChannel(WLAdapterInfo* info, int32_t channel)
 
 int32_t VBQueryWLTxRateControl(WLAdapterInfo* info)
 {
-    return queryValue("VBQueryWLTxRateControl", info,
-                      [](const AdapterCall& call) { return call.adapter.settings.txRateMask; });
+    return queryField("VBQueryWLTxRateControl", info, &AdapterSettings::txRateMask);
 }
 
 int32_t VBSetWLTxRateControl(WLAdapterInfo* info, int32_t rateMask)
@@ -56,8 +55,7 @@ int32_t VBSetWLSSID(WLAdapterInfo* info, const char* ssid)
 
 int32_t VBQueryWLNetworkType(WLAdapterInfo* info)
 {
-    return queryValue("VBQueryWLNetworkType", info,
-                      [](const AdapterCall& call) { return call.adapter.settings.networkType; });
+    return queryField("VBQueryWLNetworkType", info, &AdapterSettings::networkType);
 }
 
 int32_t VBSetWLNetworkType(WLAdapterInfo* info, int32_t networkType)
@@ -67,8 +65,7 @@ int32_t VBSetWLNetworkType(WLAdapterInfo* info, int32_t networkType)
 
 int32_t VBQueryWLPSMode(WLAdapterInfo* info)
 {
-    return queryValue("VBQueryWLPSMode", info,
-                      [](const AdapterCall& call) { return call.adapter.settings.powerSave ? 1 : 0; });
+    return queryFlag("VBQueryWLPSMode", info, &AdapterSettings::powerSave);
 }
 
 int32_t VBSetWLPSMode(WLAdapterInfo* info, int32_t mode)
@@ -89,8 +86,7 @@ int32_t VBSetWLRTSCTSThreshold(WLAdapterInfo* info, int32_t threshold)
 
 int32_t VBQueryWLPreambleMode(WLAdapterInfo* info)
 {
-    return queryValue("VBQueryWLPreambleMode", info,
-                      [](const AdapterCall& call) { return call.adapter.settings.preamble; });
+    return queryField("VBQueryWLPreambleMode", info, &AdapterSettings::preamble);
 }
 
 int32_t VBSetWLPreambleMode(WLAdapterInfo* info, int32_t mode)
@@ -100,8 +96,7 @@ int32_t VBSetWLPreambleMode(WLAdapterInfo* info, int32_t mode)
 
 int32_t VBQueryWLAuthenticationMode(WLAdapterInfo* info)
 {
-    return queryValue("VBQueryWLAuthenticationMode", info,
-                      [](const AdapterCall& call) { return call.adapter.settings.authMode; });
+    return queryField("VBQueryWLAuthenticationMode", info, &AdapterSettings::authMode);
 }
 
 int32_t VBSetWLAuthenticationMode(WLAdapterInfo* info, int32_t mode)

@@ -16,8 +16,7 @@ constexpr int32_t kShortPreamble = 2;
 
 int32_t QueryWL_TxRateControl(WLAdapterInfo* info)
 {
-    return queryValue("QueryWL_TxRateControl", info,
-                      [](const AdapterCall& call) { return call.adapter.settings.txRateMask; });
+    return queryField("QueryWL_TxRateControl", info, &AdapterSettings::txRateMask);
 }
 
 int32_t SetWL_TxRateControl(WLAdapterInfo* info, int32_t rateMask)

@@ -108,8 +108,8 @@ TESSEL_EXPORT int32_t VBSetWLFirmwareReload(WLAdapterInfo* info, int32_t mode);
 
 // Site survey
 TESSEL_EXPORT int32_t VBWLSiteSurveyStart(WLAdapterInfo* info);
-// Fills at most capacity entries (and never more than list->NumberOfItems on entry
-// says there is room for, up to 16) and sets NumberOfItems to the number filled.
+// Fills at most capacity entries (16 at most) from the last scan and sets
+// NumberOfItems to the number filled; before any scan the list is empty.
 TESSEL_EXPORT int32_t VBWLRetrieveSiteSurveyData(WLAdapterInfo* info, NDIS_802_11_BSSID_LIST* list,
                                                  int32_t capacity);
 

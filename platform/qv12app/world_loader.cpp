@@ -1,6 +1,7 @@
 #include "platform/qv12app/world_loader.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <initializer_list>
 #include <stdexcept>
@@ -24,17 +25,6 @@ std::string describeType(const json& value)
     return value.type_name();
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // "00:A0:C5:6B:7D:8E" or "00-A0-C5-6B-7D-8E".
 std::optional<MacAddress> parseMac(const std::string& text)
 {
@@ -42,13 +32,12 @@ std::optional<MacAddress> parseMac(const std::string& text)
         return std::nullopt;
     MacAddress mac{};
     for (std::size_t i = 0; i < 6; ++i) {
-        const int high = hexDigit(text[i * 3]);
-        const int low = hexDigit(text[i * 3 + 1]);
-        if (high < 0 || low < 0)
+        const char* pair = text.data() + i * 3;
+        const auto [end, error] = std::from_chars(pair, pair + 2, mac[i], 16);
+        if (error != std::errc() || end != pair + 2)
             return std::nullopt;
-        if (i < 5 && text[i * 3 + 2] != ':' && text[i * 3 + 2] != '-')
+        if (i < 5 && pair[2] != ':' && pair[2] != '-')
             return std::nullopt;
-        mac[i] = static_cast<uint8_t>(high * 16 + low);
     }
     return mac;
 }
