@@ -1,1 +1,66 @@
-// Filled in with the network-interface side of the adapter library.
+#include "platform/qv12app/nic_interfaces.h"
+
+#include "platform/qv12app/nic_handle.h"
+
+#include <net/if.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace nic {
+
+namespace {
+
+// The interface's index, or 0 when name (which may lack its NUL) is none.
+unsigned interfaceIndex(const char* name, size_t room)
+{
+    if (!name)
+        return 0;
+    const size_t length = strnlen(name, room);
+    if (length == 0 || length >= IF_NAMESIZE)
+        return 0;
+    char copy[IF_NAMESIZE] = {};
+    std::memcpy(copy, name, length);
+    return if_nametoindex(copy);
+}
+
+void copyText(char* out, size_t room, const char* text)
+{
+    std::snprintf(out, room, "%s", text);
+}
+
+} // namespace
+
+bool isInterface(const char* name)
+{
+    return interfaceIndex(name, IF_NAMESIZE) != 0;
+}
+
+int openInterfaceAdapter(WLAdapterInfo& info)
+{
+    const unsigned index = interfaceIndex(info.name, sizeof info.name);
+    if (index == 0)
+        return 0;
+    info.handle = nicHandleForInterfaceIndex(index);
+    return 1;
+}
+
+int listInterfaces(AdapterEntry* entries, int capacity)
+{
+    if (!entries || capacity <= 0)
+        return 0;
+    struct if_nameindex* interfaces = if_nameindex();
+    if (!interfaces)
+        return 0;
+    int count = 0;
+    for (struct if_nameindex* it = interfaces; it->if_index != 0 && count < capacity; ++it, ++count) {
+        AdapterEntry& entry = entries[count];
+        copyText(entry.Name, sizeof entry.Name, it->if_name);
+        copyText(entry.Description, sizeof entry.Description, it->if_name);
+        std::snprintf(entry.Instance, sizeof entry.Instance, "%04u", it->if_index % 10000);
+    }
+    if_freenameindex(interfaces);
+    return count;
+}
+
+} // namespace nic

@@ -3,7 +3,11 @@
 // Adapters that are real Linux network interfaces: listing, opening by name, and
 // the address and counters of an opened one.
 
+#include "platform/export.h"
 #include "platform/qv12app/wl_layouts.h"
+
+#include <cstddef>
+#include <cstdint>
 
 namespace nic {
 
@@ -20,3 +24,28 @@ int openInterfaceAdapter(WLAdapterInfo& info);
 int listInterfaces(AdapterEntry* entries, int capacity);
 
 } // namespace nic
+
+// The adapter's hardware counters, 32-bit words. For an interface they hold the
+// kernel's receive statistics (each wrapping at 2^32); other words stay 0.
+struct _LOCAL_TALLY_STRUCT {
+    uint32_t words[24];
+    uint32_t rxFcsErrors;        // 0x60
+    uint32_t rxFrameErrors;      // 0x64
+    uint32_t reserved68[4];
+    uint32_t rxOtherErrors;      // 0x78: receive errors other than those at 0x60
+    uint32_t rxMulticastFrames;  // 0x7C
+    uint32_t rxDiscards;         // 0x80: dropped or missed for lack of room
+    uint32_t rxFifoErrors;       // 0x84
+    uint32_t rxFramesOk;         // 0x88
+    uint32_t rxBytesOk;          // 0x8C
+};
+static_assert(offsetof(_LOCAL_TALLY_STRUCT, rxFcsErrors) == 0x60);
+static_assert(offsetof(_LOCAL_TALLY_STRUCT, rxOtherErrors) == 0x78);
+static_assert(offsetof(_LOCAL_TALLY_STRUCT, rxDiscards) == 0x80);
+static_assert(offsetof(_LOCAL_TALLY_STRUCT, rxFramesOk) == 0x88);
+static_assert(sizeof(_LOCAL_TALLY_STRUCT) == 0x90);
+
+// Typed entry points for the packet test library. Both read the interface of an
+// interface-bound adapter and return 0, or -1 for any other adapter.
+TESSEL_EXPORT int GetNICAdapterMAC(WLAdapterInfo* adapter, uint8_t* mac);
+TESSEL_EXPORT int GetNICAdapterTally(WLAdapterInfo* adapter, _LOCAL_TALLY_STRUCT* tally);
