@@ -4,11 +4,10 @@
 
 #include "platform/registry/hive.h"
 #include "platform/registry/secret_protection.h"
+#include "tests/registry/test_support.h"
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <stdlib.h>
 #include <string>
 
 using registry::Hive;
@@ -18,20 +17,6 @@ namespace {
 
 const std::string kProfileKey =
     "HKEY_LOCAL_MACHINE\\Software\\Morvane Corporation\\Tessel USB Utility\\1.00\\Profile\\Default";
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tessel-registry-bench-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    std::string file(const char* name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 // The profile key's values in the order they are created: 14 numbers, 8 texts.
 void writeProfile(Hive& hive, uint32_t round)

@@ -106,8 +106,10 @@ std::optional<std::string> readAll(int fd, std::size_t maxBytes)
         }
         if (count == 0)
             return content;
-        if (content.size() + static_cast<std::size_t>(count) > maxBytes)
+        if (content.size() + static_cast<std::size_t>(count) > maxBytes) {
+            errno = EFBIG;
             return std::nullopt;
+        }
         content.append(buffer, static_cast<std::size_t>(count));
     }
 }

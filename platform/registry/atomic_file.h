@@ -60,8 +60,8 @@ bool syncFolder(const std::string& folder);
 // Writes all of content to fd.
 bool writeAll(int fd, std::string_view content);
 
-// Reads the whole file behind fd, at most maxBytes; nullopt on a read error or
-// when the file is larger.
+// Reads the whole file behind fd, at most maxBytes; nullopt (with errno set) on
+// a read error or when the file is larger.
 std::optional<std::string> readAll(int fd, std::size_t maxBytes);
 
 } // namespace registry

@@ -227,6 +227,15 @@ namespace {
 
 enum class Change { Failed, None, Made };
 
+template <typename Items, typename Name>
+std::vector<std::string> namesOf(const Items& items, Name name)
+{
+    std::vector<std::string> names;
+    for (const auto& item : items)
+        names.push_back(item.*name);
+    return names;
+}
+
 } // namespace
 
 // Runs read against the tree brought up to date with the file.
@@ -289,24 +298,14 @@ std::optional<Value> Hive::getValue(std::string_view keyPath, std::string_view v
 std::vector<std::string> Hive::subkeys(std::string_view keyPath)
 {
     return readTree(keyPath, [](const KeyNode* key) {
-        std::vector<std::string> names;
-        if (key) {
-            for (const KeyNode& subkey : key->subkeys)
-                names.push_back(subkey.name);
-        }
-        return names;
+        return key ? namesOf(key->subkeys, &KeyNode::name) : std::vector<std::string>();
     });
 }
 
 std::vector<std::string> Hive::valueNames(std::string_view keyPath)
 {
     return readTree(keyPath, [](const KeyNode* key) {
-        std::vector<std::string> names;
-        if (key) {
-            for (const auto& entry : key->values)
-                names.push_back(entry.first);
-        }
-        return names;
+        return key ? namesOf(key->values, &std::pair<std::string, Value>::first) : std::vector<std::string>();
     });
 }
 

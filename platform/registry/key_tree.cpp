@@ -15,6 +15,16 @@ auto findNamed(Range& range, std::string_view name, auto nameOf)
                         [&](const auto& item) { return equalsIgnoreCase(nameOf(item), name); });
 }
 
+template <typename Items>
+bool eraseNamed(Items& items, std::string_view name, auto nameOf)
+{
+    auto it = findNamed(items, name, nameOf);
+    if (it == items.end())
+        return false;
+    items.erase(it);
+    return true;
+}
+
 const std::string& keyName(const KeyNode& key) { return key.name; }
 const std::string& valueName(const std::pair<std::string, Value>& entry) { return entry.first; }
 
@@ -43,11 +53,7 @@ KeyNode& KeyNode::subkey(std::string_view subkeyName)
 
 bool KeyNode::eraseSubkey(std::string_view subkeyName)
 {
-    auto it = findNamed(subkeys, subkeyName, keyName);
-    if (it == subkeys.end())
-        return false;
-    subkeys.erase(it);
-    return true;
+    return eraseNamed(subkeys, subkeyName, keyName);
 }
 
 const Value* KeyNode::findValue(std::string_view name) const
@@ -71,11 +77,7 @@ bool KeyNode::setValue(std::string_view name, const Value& value)
 
 bool KeyNode::eraseValue(std::string_view name)
 {
-    auto it = findNamed(values, name, valueName);
-    if (it == values.end())
-        return false;
-    values.erase(it);
-    return true;
+    return eraseNamed(values, name, valueName);
 }
 
 const KeyNode* findKey(const KeyNode& top, const std::vector<std::string>& parts)

@@ -4,6 +4,7 @@
 // AES-256-GCM under a machine key of 32 random bytes kept in "<hive>.key"
 // (mode 0600, made on first use, never replaced), written as
 // "tessel-protected:v1:" + base64(nonce(12) | ciphertext | tag(16)).
+// One object is used from one thread; several may share the key file.
 
 #include <array>
 #include <optional>
