@@ -160,6 +160,8 @@ QStringList applyStartupCaptions(QWidget& window, int16_t operatingMode)
         combo->clear();
         for (const Entry& entry : list.entries)
             combo->addItem(entryText(entry));
+        // A filled list starts with no entry chosen; Qt would choose the first.
+        combo->setCurrentIndex(-1);
     }
     return missing;
 }

@@ -183,6 +183,7 @@ TEST_F(StartupTest, CaptionsComeFromTheStringTable)
     for (int i = 0; i < rates->count(); ++i)
         rateItems << rates->itemText(i);
     EXPECT_EQ(rateItems, QStringList({"1M bit/sec", "2M bit/sec", "5.5M bit/sec", "11M bit/sec", "Auto"}));
+    EXPECT_EQ(rates->currentIndex(), -1);
 }
 
 TEST_F(StartupTest, EveryCaptionedControlExists)
