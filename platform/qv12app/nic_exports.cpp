@@ -5,9 +5,14 @@
 #include "platform/qv12app/nic_handle.h"
 #include "platform/qvn50/interface_mac.h"
 
+#include <linux/if_link.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -21,18 +26,40 @@ std::string interfaceName(const WLAdapterInfo* adapter)
     return name;
 }
 
-// One kernel counter of the interface, 0 when it cannot be read.
-uint64_t readStatistic(const std::string& interface, const char* counter)
+// The interface's kernel counters, asked of the kernel over netlink (valid in
+// whatever network namespace the caller is in).
+bool readStatistics(unsigned interfaceIndex, rtnl_link_stats64& stats)
 {
-    const std::string path = "/sys/class/net/" + interface + "/statistics/" + counter;
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (!file)
-        return 0;
-    unsigned long long value = 0;
-    if (std::fscanf(file, "%llu", &value) != 1)
-        value = 0;
-    std::fclose(file);
-    return value;
+    int fd = socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (fd < 0)
+        return false;
+    struct {
+        nlmsghdr header;
+        ifinfomsg info;
+    } request{};
+    request.header.nlmsg_len = sizeof request;
+    request.header.nlmsg_type = RTM_GETLINK;
+    request.header.nlmsg_flags = NLM_F_REQUEST;
+    request.info.ifi_family = AF_UNSPEC;
+    request.info.ifi_index = static_cast<int>(interfaceIndex);
+    alignas(nlmsghdr) char reply[16384];
+    ssize_t length = -1;
+    if (send(fd, &request, sizeof request, 0) == sizeof request)
+        length = recv(fd, reply, sizeof reply, 0);
+    close(fd);
+    bool found = false;
+    auto* message = reinterpret_cast<nlmsghdr*>(reply);
+    if (length > 0 && NLMSG_OK(message, static_cast<unsigned>(length)) && message->nlmsg_type == RTM_NEWLINK) {
+        auto* info = static_cast<ifinfomsg*>(NLMSG_DATA(message));
+        int room = static_cast<int>(IFLA_PAYLOAD(message));
+        for (rtattr* attribute = IFLA_RTA(info); RTA_OK(attribute, room); attribute = RTA_NEXT(attribute, room)) {
+            if (attribute->rta_type == IFLA_STATS64 && RTA_PAYLOAD(attribute) >= sizeof stats) {
+                std::memcpy(&stats, RTA_DATA(attribute), sizeof stats);
+                found = true;
+            }
+        }
+    }
+    return found;
 }
 
 } // namespace
@@ -46,21 +73,17 @@ int GetNICAdapterMAC(WLAdapterInfo* adapter, uint8_t* mac)
 
 int GetNICAdapterTally(WLAdapterInfo* adapter, _LOCAL_TALLY_STRUCT* tally)
 {
-    const std::string interface = interfaceName(adapter);
-    if (!tally || interface.empty())
+    rtnl_link_stats64 stats{};
+    if (!tally || interfaceName(adapter).empty() || !readStatistics(interfaceIndexForNicHandle(adapter->handle), stats))
         return -1;
     *tally = {};
-    auto word = [&](const char* counter) { return static_cast<uint32_t>(readStatistic(interface, counter)); };
-    const uint64_t errors = readStatistic(interface, "rx_errors");
-    const uint64_t fcsErrors = readStatistic(interface, "rx_crc_errors");
-    tally->rxFcsErrors = static_cast<uint32_t>(fcsErrors);
-    tally->rxFrameErrors = word("rx_frame_errors");
-    tally->rxOtherErrors = static_cast<uint32_t>(errors > fcsErrors ? errors - fcsErrors : 0);
-    tally->rxMulticastFrames = word("multicast");
-    tally->rxDiscards = static_cast<uint32_t>(readStatistic(interface, "rx_dropped")
-                                              + readStatistic(interface, "rx_missed_errors"));
-    tally->rxFifoErrors = word("rx_fifo_errors");
-    tally->rxFramesOk = word("rx_packets");
-    tally->rxBytesOk = word("rx_bytes");
+    tally->rxFcsErrors = static_cast<uint32_t>(stats.rx_crc_errors);
+    tally->rxFrameErrors = static_cast<uint32_t>(stats.rx_frame_errors);
+    tally->rxOtherErrors = static_cast<uint32_t>(stats.rx_errors > stats.rx_crc_errors ? stats.rx_errors - stats.rx_crc_errors : 0);
+    tally->rxMulticastFrames = static_cast<uint32_t>(stats.multicast);
+    tally->rxDiscards = static_cast<uint32_t>(stats.rx_dropped + stats.rx_missed_errors);
+    tally->rxFifoErrors = static_cast<uint32_t>(stats.rx_fifo_errors);
+    tally->rxFramesOk = static_cast<uint32_t>(stats.rx_packets);
+    tally->rxBytesOk = static_cast<uint32_t>(stats.rx_bytes);
     return 0;
 }

@@ -1,0 +1,207 @@
+// The packet driver and the adapter library's interface side on a veth pair
+// in the test's own network namespace.
+
+#include "platform/qv12app/nic_handle.h"
+#include "platform/qv12app/nic_interfaces.h"
+#include "platform/qv12app/qv12app.h"
+#include "platform/qvn50/interface_mac.h"
+#include "platform/qvn50/qvn50.h"
+#include "tests/qvn50/veth_pair.h"
+
+#include <gtest/gtest.h>
+
+#include <net/if.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace {
+
+int completions = 0;
+void countCompletion(uint32_t, uint32_t, QvnOverlapped*)
+{
+    ++completions;
+}
+
+int setFilter(int32_t handle, uint32_t filter)
+{
+    QvnNdisRequest request{};
+    request.requestType = kQvnRequestSet;
+    request.oid = OID_GEN_CURRENT_PACKET_FILTER;
+    request.buffer = &filter;
+    request.bufferLength = sizeof filter;
+    return QVN_MakeNdisRequest(handle, &request, nullptr, 1);
+}
+
+// The interface's promiscuity count as the kernel reports it, or -1.
+int promiscuity(const std::string& name)
+{
+    std::string details;
+    if (!runProgram({"ip", "-d", "link", "show", name}, &details))
+        return -1;
+    const auto at = details.find("promiscuity ");
+    return at == std::string::npos ? -1 : std::stoi(details.substr(at + 12));
+}
+
+WLAdapterInfo adapterNamed(const std::string& name)
+{
+    WLAdapterInfo info{};
+    info.handle = -1;
+    std::snprintf(info.name, sizeof info.name, "%s", name.c_str());
+    return info;
+}
+
+class InterfaceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        pair = VethPair::create("qvn0", "qvn1", whyNot).release();
+    }
+    static void TearDownTestSuite()
+    {
+        delete pair;
+        pair = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!pair)
+            GTEST_SKIP() << "no veth pair in a namespace of our own (" << whyNot << "); interface cases skipped";
+        completions = 0;
+    }
+
+    static inline VethPair* pair = nullptr;
+    static inline std::string whyNot;
+};
+
+// Waits, running completions, until count completions have run or 5 s have passed.
+bool awaitCompletions(int count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (completions < count && std::chrono::steady_clock::now() < deadline)
+        QvnSleepEx(20, true);
+    return completions >= count;
+}
+
+TEST_F(InterfaceTest, FramesCrossTheLinkAndOwnFramesAreNotLoopedBack)
+{
+    const int32_t a = pair->handleA();
+    const int32_t b = pair->handleB();
+    uint8_t macA[6], macB[6];
+    ASSERT_TRUE(readInterfaceMac(if_nametoindex("qvn0"), macA));
+    ASSERT_TRUE(readInterfaceMac(if_nametoindex("qvn1"), macB));
+
+    uint8_t own[32] = {};
+    QvnNdisRequest query{};
+    query.requestType = kQvnRequestQuery;
+    query.oid = OID_802_3_CURRENT_ADDRESS;
+    query.buffer = own;
+    query.bufferLength = sizeof own;
+    ASSERT_EQ(QVN_MakeNdisRequest(a, &query, nullptr, 1), 0);
+    EXPECT_EQ(0, std::memcmp(own, macA, 6));
+
+    ASSERT_EQ(setFilter(a, NDIS_PACKET_TYPE_DIRECTED | NDIS_PACKET_TYPE_BROADCAST), 0);
+    ASSERT_EQ(setFilter(b, NDIS_PACKET_TYPE_DIRECTED), 0);
+    QVRAS_PACKET atA{}, atB{};
+    atA.bufferSize = atB.bufferSize = kQvnMaxFrameLength;
+    QvnOverlapped overlappedA{}, overlappedB{}, sent{};
+    ASSERT_TRUE(QVN_PacketReadEx(a, &atA, nullptr, &overlappedA, countCompletion));
+    ASSERT_TRUE(QVN_PacketReadEx(b, &atB, nullptr, &overlappedB, countCompletion));
+
+    std::vector<uint8_t> frame(64, 0x33);
+    std::memcpy(frame.data(), macB, 6);
+    std::memcpy(frame.data() + 6, macA, 6);
+    frame[12] = 0x60;
+    ASSERT_TRUE(QVN_PacketSendEx(a, frame.data(), frame.size(), nullptr, &sent, countCompletion));
+    ASSERT_TRUE(awaitCompletions(2));
+    EXPECT_EQ(atB.length, 64u);
+    EXPECT_EQ(0, std::memcmp(atB.frame, frame.data(), frame.size()));
+
+    // A broadcast from a reaches b's side only; a's own read stays empty.
+    std::memset(frame.data(), 0xFF, 6);
+    ASSERT_TRUE(QVN_PacketSendEx(a, frame.data(), frame.size(), nullptr, &sent, countCompletion));
+    QvnSleepEx(100, true);
+    EXPECT_EQ(atA.length, 0u);
+    QVN_CancelPacketRead(a, &atA);
+    setFilter(a, 0);
+    setFilter(b, 0);
+}
+
+TEST_F(InterfaceTest, PromiscuousFilterIsAMembershipOfOurSocketOnly)
+{
+    const int32_t b = pair->handleB();
+    EXPECT_EQ(promiscuity("qvn1"), 0);
+    ASSERT_EQ(setFilter(b, NDIS_PACKET_TYPE_PROMISCUOUS | NDIS_PACKET_TYPE_DIRECTED), 0);
+    EXPECT_EQ(promiscuity("qvn1"), 1);
+    ASSERT_EQ(setFilter(b, 0), 0);
+    EXPECT_EQ(promiscuity("qvn1"), 0);
+
+    // A process that ends holding the membership leaves the interface as it
+    // was. Its interface is one this process never opened, so the socket is
+    // the child's alone.
+    std::string why;
+    auto other = VethPair::create("qvn2", "qvn3", why);
+    ASSERT_TRUE(other) << why;
+    const int32_t handle = other->handleB();
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        char ok = setFilter(handle, NDIS_PACKET_TYPE_PROMISCUOUS) == 0 && promiscuity("qvn3") == 1 ? '1' : '0';
+        [[maybe_unused]] ssize_t n = write(ready[1], &ok, 1);
+        _exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(ok, '1');
+    EXPECT_EQ(promiscuity("qvn3"), 0);
+}
+
+TEST_F(InterfaceTest, AdapterLibraryOpensListsAndReadsInterfaces)
+{
+    std::vector<AdapterEntry> entries(50);
+    const int count = VBCreateAllNICAdapterList(entries.data(), static_cast<int>(entries.size()));
+    bool listed = false;
+    for (int i = 0; i < count; ++i)
+        listed = listed || (std::string(entries[i].Name) == "qvn1" && std::string(entries[i].Description) == "qvn1"
+                            && std::strlen(entries[i].Instance) == 4);
+    EXPECT_TRUE(listed);
+
+    WLAdapterInfo info = adapterNamed("qvn0");
+    ASSERT_EQ(VBQvOpenAdapter(&info) & 0xFFFF, 1);
+    EXPECT_EQ(info.handle, pair->handleA());
+    uint8_t mac[6], expected[6];
+    ASSERT_EQ(GetNICAdapterMAC(&info, mac), 0);
+    ASSERT_TRUE(readInterfaceMac(if_nametoindex("qvn0"), expected));
+    EXPECT_EQ(0, std::memcmp(mac, expected, 6));
+
+    _LOCAL_TALLY_STRUCT before{}, after{};
+    ASSERT_EQ(GetNICAdapterTally(&info, &before), 0);
+    std::vector<uint8_t> frame(60, 0);
+    std::memset(frame.data(), 0xFF, 6);
+    QvnOverlapped sent{};
+    ASSERT_TRUE(QVN_PacketSendEx(pair->handleB(), frame.data(), frame.size(), nullptr, &sent, nullptr));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    do {
+        ASSERT_EQ(GetNICAdapterTally(&info, &after), 0);
+    } while (after.rxFramesOk == before.rxFramesOk && std::chrono::steady_clock::now() < deadline);
+    EXPECT_GE(after.rxFramesOk, before.rxFramesOk + 1);
+    EXPECT_GE(after.rxBytesOk, before.rxBytesOk + 60);
+
+    WLAdapterInfo simulated = adapterNamed("qvn0");
+    simulated.handle = 5;
+    EXPECT_EQ(GetNICAdapterMAC(&simulated, mac), -1);
+    EXPECT_EQ(GetNICAdapterTally(&simulated, &after), -1);
+    for (const char* name : {"no-such-if", "a-name-longer-than-an-interface-name"}) {
+        WLAdapterInfo missing = adapterNamed(name);
+        EXPECT_NE(VBQvOpenAdapter(&missing) & 0xFFFF, 1) << name;
+    }
+}
+
+} // namespace
