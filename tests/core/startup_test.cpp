@@ -13,6 +13,17 @@
 
 namespace {
 
+std::string jsonEscaped(const std::string& text)
+{
+    std::string escaped;
+    for (char c : text) {
+        if (c == '\\' || c == '"')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 // A world of adapters whose driver keys carry the given identifiers, in list order.
 std::string worldWithDeviceIds(const std::vector<std::string>& ids)
 {
@@ -23,7 +34,7 @@ std::string worldWithDeviceIds(const std::vector<std::string>& ids)
         if (!adapters.empty())
             adapters += ",";
         adapters += R"({"name": "adapter)" + std::to_string(i + 1) + R"(", "instance": ")" + instance
-                    + R"(", "matchingDeviceId": ")" + ids[i] + R"(", "mac": "00:A0:C5:00:00:0)"
+                    + R"(", "matchingDeviceId": ")" + jsonEscaped(ids[i]) + R"(", "mac": "00:A0:C5:00:00:0)"
                     + std::to_string(i % 10) + R"("})";
     }
     return R"({"system": {"versionCode": 7}, "adapters": [)" + adapters + "]}";
