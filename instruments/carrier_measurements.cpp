@@ -1,0 +1,75 @@
+// The carrier's frequency and its accuracy in ppm.
+
+#include "instruments/melvox.h"
+
+#include "instruments/analyzer_steps.h"
+#include "instruments/instrument_bus.h"
+#include "instruments/pauses.h"
+#include "instruments/rounding.h"
+
+#include <cstdint>
+
+using namespace melvox;
+
+namespace {
+
+constexpr int kFrequencyFailure = 0;
+constexpr int kAccuracyFailure = 100;
+constexpr double kHzPerMHz = 1'000'000.0;
+
+// Marker 1 on the averaged carrier; nothing at all when a bus call failed.
+struct CarrierReading {
+    bool busFailed = false;
+    std::optional<MarkerReading> marker;
+};
+
+CarrierReading readCarrier()
+{
+    runSteps({
+        {"DISP:TRAC:MODE\tWRIT\n"},
+        {"CALC1:MARK:AOFF\n"},
+        {"CALC1:MARK:PEXC 3dB\n"},
+        {"DISP:TRAC:Y:RLEV 20dBm\n"},
+        {"INP:ATT 30dB\n"},
+        {"BAND 1MHZ\n"},
+        {"BAND:VID 100KHZ\n"},
+        {"FREQ:SPAN 10MHZ\n"},
+        {"DISP:TRAC:MODE MAXH\n"},
+    });
+    if (lastBusCallFailed())
+        return {true, {}};
+    pauseMs(700);
+    runSteps({{"CALC1:MARK1 ON\n", 20}, {"DISP:TRAC:MODE AVER\n", 650}});
+    auto marker = readMarker("CALC1:MARK1:X?;Y?\n");
+    return {lastBusCallFailed(), marker};
+}
+
+} // namespace
+
+int ReadSpecCarrierFrq()
+{
+    const CarrierReading carrier = readCarrier();
+    if (carrier.busFailed)
+        return kFrequencyFailure;
+    backToWriteMode();
+    if (!carrierPresent(carrier.marker))
+        return kFrequencyFailure;
+    return roundToInt(carrier.marker->frequencyHz / kHzPerMHz).value_or(kFrequencyFailure);
+}
+
+int ReadSpecCarrierFrqAcc(int nominalMHz)
+{
+    const auto nominal = static_cast<int16_t>(nominalMHz);
+    if (nominal == 0)
+        return kAccuracyFailure;
+    const CarrierReading carrier = readCarrier();
+    if (carrier.busFailed)
+        return kAccuracyFailure;
+    backToWriteMode();
+    if (!carrierPresent(carrier.marker))
+        return kAccuracyFailure;
+    return roundToInt((carrier.marker->frequencyHz - nominal * kHzPerMHz) / nominal).value_or(kAccuracyFailure);
+}
+
+int VBReadSpecCarrierFrq() { return ReadSpecCarrierFrq(); }
+int VBReadSpecCarrierFrqAcc(int nominalMHz) { return ReadSpecCarrierFrqAcc(nominalMHz); }

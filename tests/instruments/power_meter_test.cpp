@@ -1,0 +1,62 @@
+#include "tests/instruments/melvox_fixture.h"
+
+namespace melvoxtest {
+namespace {
+
+const char* const kPowerQuery = "MEAS2? DEF,DEF,(@1)";
+
+class MelvoxPowerMeter : public MelvoxTest {
+protected:
+    void SetUp() override
+    {
+        MelvoxTest::SetUp();
+        ASSERT_EQ(ChkPowMeter(), 1);
+    }
+};
+
+TEST_F(MelvoxPowerMeter, ReadsThePowerTimes100AndShowsTheReply)
+{
+    powerMeter_.answer(kPowerQuery, Response::reply("-12.125"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadPowerMeter(), -1213);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Data read: -12.125\n");
+    EXPECT_EQ(powerMeterLines_.next(1), Lines{"MEAS2? DEF,DEF,(@1)\n"});
+    EXPECT_EQ(analyzer_.lines(), Lines{});
+}
+
+TEST_F(MelvoxPowerMeter, ReadingsOfEveryKind)
+{
+    const std::pair<Response, int> cases[] = {
+        {Response::reply("+1.2340000E+01"), 1234},
+        {Response::reply("0.005"), 1},
+        {Response::reply("-0.005"), -1},
+        {Response::reply("20"), 2000},
+        {Response::reply(""), 0},
+        {Response::reply("garbage"), 0},
+        {Response::reply("12.5 dBm"), 0},
+        {Response::reply("NaN"), 0},
+        {Response::reply("9.91E37"), 0},
+        {Response::reply("1e10"), 0}, // no int holds 100 times it
+        {Response::raw(std::string(2000, '5') + "\n"), 0},
+        {Response::silent(), 0},
+    };
+    testing::internal::CaptureStdout();
+    for (const auto& [reply, expected] : cases) {
+        powerMeter_.answer(kPowerQuery, reply);
+        EXPECT_EQ(ReadPowerMeter(), expected) << reply.bytes;
+    }
+    powerMeter_.answer(kPowerQuery, Response::reply("20"));
+    EXPECT_EQ(VBReadPowerMeter(), 2000);
+    testing::internal::GetCapturedStdout();
+}
+
+TEST_F(MelvoxPowerMeter, AHangUpGivesZeroAndAnEmptyReply)
+{
+    powerMeter_.answer(kPowerQuery, Response::hangUp());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ReadPowerMeter(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Data read: \n");
+}
+
+} // namespace
+} // namespace melvoxtest
