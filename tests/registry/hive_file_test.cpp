@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -233,35 +234,41 @@ TEST(HiveFile, ALaterDamagedFileDoesNotReplaceAnEarlierOne)
 
 // A killed writer is the real interruption: SIGKILL lands wherever the child
 // happens to be (writing the temporary file, syncing, renaming), with no chance
-// to clean up. Many rounds at varying moments cover every stage.
+// to clean up. The kills are spread over a few write cycles as measured here,
+// and the rounds go on until several of them have landed inside a write.
 TEST(HiveFile, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 {
     TempFolder folder;
     const std::string path = folder.file("registry.reg");
-    const std::string oldText(300000, 'o');
-    const std::string newText(200000, 'n');
+    const std::string oldText(60000, 'o');
+    const std::string newText(40000, 'n');
+    const auto started = std::chrono::steady_clock::now();
     ASSERT_TRUE(Hive(path).setValue(kKey, "Big", Value::text(oldText)));
+    const auto cycle = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
 
     std::mt19937 random(20240611);
-    for (int round = 0; round < 40; ++round) {
+    std::uniform_int_distribution<long> delay(0, 4 * cycle.count() + 100);
+    int killedInsideAWrite = 0;
+    for (int round = 0; round < 200 && (round < 20 || killedInsideAWrite < 3); ++round) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             Hive writer(path);
-            const char started = 1;
-            [[maybe_unused]] ssize_t ignored = ::write(ready[1], &started, 1);
+            const char go = 1;
+            [[maybe_unused]] ssize_t ignored = ::write(ready[1], &go, 1);
             for (unsigned i = 0;; ++i)
                 writer.setValue(kKey, "Big", Value::text(i % 2 ? oldText : newText));
         }
-        char started = 0;
-        ASSERT_EQ(::read(ready[0], &started, 1), 1);
+        char go = 0;
+        ASSERT_EQ(::read(ready[0], &go, 1), 1);
         ::close(ready[0]);
         ::close(ready[1]);
-        ::usleep(static_cast<useconds_t>(random() % 4000));
+        ::usleep(static_cast<useconds_t>(delay(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
+        killedInsideAWrite += std::filesystem::exists(path + ".tmp");
 
         Hive reader(path);
         std::optional<Value> value = reader.getValue(kKey, "Big");
@@ -269,8 +276,10 @@ TEST(HiveFile, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewFile)
         ASSERT_TRUE(value->data == oldText || value->data == newText) << "round " << round;
         ASSERT_EQ(reader.takeProblem(), std::nullopt) << "round " << round;
     }
-    Hive after(path);
-    EXPECT_TRUE(after.setValue(kKey, "Big", Value::text("after")));
+    EXPECT_GT(killedInsideAWrite, 0) << "no kill landed inside a write";
+
+    // A leftover temporary file does not get in the way.
+    EXPECT_TRUE(Hive(path).setValue(kKey, "Big", Value::text("after")));
     EXPECT_EQ(dataOf(Hive(path).getValue(kKey, "Big")), "after");
     EXPECT_TRUE(damagedFilesIn(folder.path()).empty());
 }
