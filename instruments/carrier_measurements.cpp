@@ -17,13 +17,10 @@ constexpr int kFrequencyFailure = 0;
 constexpr int kAccuracyFailure = 100;
 constexpr double kHzPerMHz = 1'000'000.0;
 
-// Marker 1 on the averaged carrier; nothing at all when a bus call failed.
-struct CarrierReading {
-    bool busFailed = false;
-    std::optional<MarkerReading> marker;
-};
-
-CarrierReading readCarrier()
+// Marker 1 on the averaged carrier, with the analyzer back in write mode;
+// nothing when a bus call failed (then it stays in its last trace mode) or no
+// carrier was found.
+std::optional<MarkerReading> measureCarrier()
 {
     runSteps({
         {"DISP:TRAC:MODE\tWRIT\n"},
@@ -37,24 +34,22 @@ CarrierReading readCarrier()
         {"DISP:TRAC:MODE MAXH\n"},
     });
     if (lastBusCallFailed())
-        return {true, {}};
+        return std::nullopt;
     pauseMs(700);
     runSteps({{"CALC1:MARK1 ON\n", 20}, {"DISP:TRAC:MODE AVER\n", 650}});
-    auto marker = readMarker("CALC1:MARK1:X?;Y?\n");
-    return {lastBusCallFailed(), marker};
+    const auto marker = readMarker("CALC1:MARK1:X?;Y?\n");
+    if (lastBusCallFailed())
+        return std::nullopt;
+    backToWriteMode();
+    return carrierPresent(marker) ? marker : std::nullopt;
 }
 
 } // namespace
 
 int ReadSpecCarrierFrq()
 {
-    const CarrierReading carrier = readCarrier();
-    if (carrier.busFailed)
-        return kFrequencyFailure;
-    backToWriteMode();
-    if (!carrierPresent(carrier.marker))
-        return kFrequencyFailure;
-    return roundToInt(carrier.marker->frequencyHz / kHzPerMHz).value_or(kFrequencyFailure);
+    const auto carrier = measureCarrier();
+    return carrier ? roundToInt(carrier->frequencyHz / kHzPerMHz).value_or(kFrequencyFailure) : kFrequencyFailure;
 }
 
 int ReadSpecCarrierFrqAcc(int nominalMHz)
@@ -62,13 +57,9 @@ int ReadSpecCarrierFrqAcc(int nominalMHz)
     const auto nominal = static_cast<int16_t>(nominalMHz);
     if (nominal == 0)
         return kAccuracyFailure;
-    const CarrierReading carrier = readCarrier();
-    if (carrier.busFailed)
-        return kAccuracyFailure;
-    backToWriteMode();
-    if (!carrierPresent(carrier.marker))
-        return kAccuracyFailure;
-    return roundToInt((carrier.marker->frequencyHz - nominal * kHzPerMHz) / nominal).value_or(kAccuracyFailure);
+    const auto carrier = measureCarrier();
+    return carrier ? roundToInt((carrier->frequencyHz - nominal * kHzPerMHz) / nominal).value_or(kAccuracyFailure)
+                   : kAccuracyFailure;
 }
 
 int VBReadSpecCarrierFrq() { return ReadSpecCarrierFrq(); }

@@ -1,6 +1,7 @@
 #include "tests/instruments/scpi_simulator.h"
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cerrno>
 #include <netinet/in.h>
 #include <poll.h>
@@ -61,14 +62,6 @@ void ScpiSimulator::answer(const std::string& query, std::vector<Response> respo
 
 std::vector<std::string> ScpiSimulator::lines() const
 {
-    std::vector<std::string> texts;
-    for (const ReceivedLine& line : receivedLines())
-        texts.push_back(line.text);
-    return texts;
-}
-
-std::vector<ReceivedLine> ScpiSimulator::receivedLines() const
-{
     std::lock_guard lock(mutex_);
     return received_;
 }
@@ -115,7 +108,9 @@ void ScpiSimulator::run()
         for (std::size_t i = 0; i + 2 < watched.size(); ++i) {
             Client& client = clients_[i];
             const short events = watched[i + 2].revents;
-            const bool alive = (!(events & POLLOUT) || send(client)) && (!(events & (POLLIN | POLLHUP | POLLERR)) || receive(client));
+            const bool writable = events & POLLOUT;
+            const bool readable = events & (POLLIN | POLLHUP | POLLERR);
+            const bool alive = (!writable || send(client)) && (!readable || receive(client));
             if (alive) {
                 kept.push_back(std::move(client));
                 continue;
@@ -151,7 +146,7 @@ bool ScpiSimulator::handleLines(Client& client)
 
         std::lock_guard lock(mutex_);
         if (recordLines_)
-            received_.push_back({line, std::chrono::steady_clock::now()});
+            received_.push_back(line);
         changed_.notify_all();
         line.pop_back();
         const auto found = answers_.find(line);

@@ -5,7 +5,6 @@
 // does not know gets no answer. Answers can also be silence, a hang-up, or any
 // bytes at all (garbage, a reply without its line feed, a flood).
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -29,11 +28,6 @@ struct Response {
     static Response hangUp() { return {Kind::HangUp, {}}; }
 };
 
-struct ReceivedLine {
-    std::string text; // with its line feed
-    std::chrono::steady_clock::time_point arrival;
-};
-
 class ScpiSimulator {
 public:
     explicit ScpiSimulator(bool recordLines = true);
@@ -50,8 +44,8 @@ public:
     void answer(const std::string& query, std::vector<Response> responses);
     void answer(const std::string& query, Response response) { answer(query, std::vector{std::move(response)}); }
 
+    // Every line received so far, each with its line feed.
     std::vector<std::string> lines() const;
-    std::vector<ReceivedLine> receivedLines() const;
     // Waits (at most 5 s) until count lines have arrived, then returns them all.
     std::vector<std::string> waitForLines(std::size_t count) const;
     // Waits (at most 5 s) until exactly count clients are connected.
@@ -79,7 +73,7 @@ private:
     mutable std::condition_variable changed_;
     bool stopping_ = false;
     std::map<std::string, std::vector<Response>> answers_;
-    std::vector<ReceivedLine> received_;
+    std::vector<std::string> received_;
     int connections_ = 0;
 
     std::vector<Client> clients_; // only the simulator's thread touches these
