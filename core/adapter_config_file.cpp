@@ -1,5 +1,7 @@
 #include "core/adapter_config_file.h"
 
+#include "core/hex_text.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -49,17 +51,6 @@ std::string_view afterEquals(std::string_view line)
     return equals == std::string_view::npos ? line : line.substr(equals + 1);
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The value of a calibration line: the text after "=" less its first two
 // characters (the "0x"), read as a hexadecimal number. No digit gives 0;
 // more than 32 bits give nullopt.
@@ -71,7 +62,7 @@ std::optional<int32_t> calibrationValue(std::string_view line)
         text.remove_prefix(1);
     uint64_t value = 0;
     for (char c : text) {
-        const int digit = hexDigit(c);
+        const int digit = hexDigitValue(c);
         if (digit < 0)
             break;
         value = value * 16 + static_cast<uint64_t>(digit);

@@ -4,8 +4,9 @@
 
 namespace {
 constexpr char kDigits[] = "0123456789ABCDEF";
+} // namespace
 
-int hexValue(char c)
+int hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -14,7 +15,6 @@ int hexValue(char c)
         return upper - 'A' + 10;
     return -1;
 }
-} // namespace
 
 std::string byteToHex(uint8_t value)
 {
@@ -38,8 +38,8 @@ uint8_t hexPairToByte(std::string_view text, int16_t position)
 {
     if (position < 1 || static_cast<std::size_t>(position) + 1 > text.size())
         return 0;
-    const int high = hexValue(text[position - 1]);
-    const int low = hexValue(text[position]);
+    const int high = hexDigitValue(text[position - 1]);
+    const int low = hexDigitValue(text[position]);
     if (high < 0 || low < 0)
         return 0;
     return static_cast<uint8_t>(high * 16 + low);
@@ -49,7 +49,7 @@ std::string normalizeMac(std::string_view text, uint8_t& macValid)
 {
     std::string digits;
     for (char c : text) {
-        if (hexValue(c) >= 0)
+        if (hexDigitValue(c) >= 0)
             digits += c;
     }
     macValid = digits.size() == 12 ? 1 : 0;

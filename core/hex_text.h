@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+int hexDigitValue(char c);
+
 // Two upper-case digits: 0 gives "00", 255 "FF".
 std::string byteToHex(uint8_t value);
 
