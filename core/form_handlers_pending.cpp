@@ -1,0 +1,45 @@
+// Temporary: handlers whose area is still being written. Each area deletes its
+// own block when its file defines the handlers. This file goes when it is empty.
+
+#include "core/main_form.h"
+
+// link monitor and tray
+void MainForm::Timer1_Timer() {}
+void MainForm::Timer2_Timer() {}
+void MainForm::DisplayUnit_Click() {}
+void MainForm::addTrayIcon() {}
+void MainForm::setTrayIconConnected() {}
+void MainForm::setTrayIconDisconnected() {}
+void MainForm::removeTrayIcon() {}
+void MainForm::Picture1_MouseMove(int16_t, int16_t, float, float) {}
+
+// window load, selection, hot-plug
+void MainForm::Form_Load() {}
+void MainForm::Form_QueryUnload(int16_t&, int16_t) {}
+void MainForm::Submit_Click() {}
+void MainForm::Command4_Click() {}
+void MainForm::HelpButton_Click() {}
+void MainForm::AboutA_Click() {}
+void MainForm::ViewAvailableNetworkA_Click() {}
+void MainForm::Exitprg_Click() {}
+void MainForm::AdapterList_Click() {}
+void MainForm::DetectCardOffTimer_Timer() {}
+void MainForm::DetectCardOnTimer_Timer() {}
+
+// mode switch, page controller, key masks
+void MainForm::switchOperatingMode() {}
+void MainForm::APOption_Click() {}
+void MainForm::StationOption_Click() {}
+void MainForm::CmdInfoScan_Click() {}
+void MainForm::SSTab1_Click(int16_t) {}
+void MainForm::setKeyMask() {}
+void MainForm::setWepInterface(bool) {}
+void MainForm::setDefaultKey(bool) {}
+
+// profiles and mode settings
+void MainForm::applyStationConfig() {}
+void MainForm::Profilename_Click() {}
+void MainForm::Profilename_Change() {}
+void MainForm::cmdConfCreate_Click() {}
+void MainForm::CmdConfActivate_Click() {}
+void MainForm::applyModeSettings() {}

@@ -1,0 +1,113 @@
+#include "core/main_form.h"
+
+#include "core/link_info_page.h"
+#include "core/registry_paths.h"
+#include "pages/configuration_page.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// Runs the window's close-box handler when the window is asked to close.
+class CloseFilter : public QObject {
+public:
+    explicit CloseFilter(MainForm& form) : QObject(&form), form_(form) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &form_.w && event->type() == QEvent::Close) {
+            int16_t cancel = 0;
+            form_.Form_QueryUnload(cancel, 0);
+            if (cancel) {
+                event->ignore();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    MainForm& form_;
+};
+
+} // namespace
+
+MainForm::MainForm(ProgramContext& program, MainWindow& window, TrayIcon& tray)
+    : program(program), state(program.state), w(window), tray(tray)
+{
+    connectHandlers();
+}
+
+std::string MainForm::selectedDriverKey()
+{
+    const int position = w.linkInfoPage->AdapterList->currentRow();
+    const bool windows9x = QV_CALL(program.adapters, VBQueryWLIsWindows95) == 1;
+    const int listIndex = position >= 0 && position < kAdapterListSize ? state.gAdapterMap(position + 1) : 0;
+    const std::string instance = listIndex >= 1 && listIndex <= kAdapterListSize
+                                     ? regpath::instanceNumber(state.gAdapterList(listIndex).Instance,
+                                                               sizeof(AdapterEntry::Instance))
+                                     : std::string();
+    return regpath::driverKeyRelative(windows9x, instance);
+}
+
+void MainForm::connectHandlers()
+{
+    connect(w.Timer1, &QTimer::timeout, this, &MainForm::Timer1_Timer);
+    connect(w.Timer2, &QTimer::timeout, this, &MainForm::Timer2_Timer);
+    connect(w.DetectCardOffTimer, &QTimer::timeout, this, &MainForm::DetectCardOffTimer_Timer);
+    connect(w.DetectCardOnTimer, &QTimer::timeout, this, &MainForm::DetectCardOnTimer_Timer);
+
+    LinkInfoPage& info = *w.linkInfoPage;
+    connect(info.AdapterList, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            AdapterList_Click();
+    });
+    connect(info.DisplayUnit, &QPushButton::clicked, this, &MainForm::DisplayUnit_Click);
+    connect(info.StationOption, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            StationOption_Click();
+    });
+    connect(info.APOption, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            APOption_Click();
+    });
+    connect(info.CmdInfoScan, &QPushButton::clicked, this, &MainForm::CmdInfoScan_Click);
+
+    auto previousTab = std::make_shared<int>(w.SSTab1->currentIndex());
+    connect(w.SSTab1, &QTabWidget::currentChanged, this, [this, previousTab](int tab) {
+        const int previous = *previousTab;
+        *previousTab = tab;
+        SSTab1_Click(static_cast<int16_t>(previous));
+    });
+
+    connect(w.Submit, &QPushButton::clicked, this, &MainForm::Submit_Click);
+    connect(w.Command4, &QPushButton::clicked, this, &MainForm::Command4_Click);
+    connect(w.HelpButton, &QPushButton::clicked, this, &MainForm::HelpButton_Click);
+    connect(w.AboutA, &QAction::triggered, this, &MainForm::AboutA_Click);
+    connect(w.ViewAvailableNetworkA, &QAction::triggered, this, &MainForm::ViewAvailableNetworkA_Click);
+    connect(w.Exitprg, &QAction::triggered, this, &MainForm::Exitprg_Click);
+    w.installEventFilter(new CloseFilter(*this));
+
+    connect(&tray, &TrayIcon::mouseMessage, this, [this](int message) {
+        Picture1_MouseMove(0, 0, static_cast<float>(message) * kTwipsPerPixel, 0);
+    });
+
+    ConfigurationPage& conf = *w.configurationPage;
+    connect(conf.Profilename, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            Profilename_Click();
+    });
+    connect(conf.Profilename, &QComboBox::editTextChanged, this, &MainForm::Profilename_Change);
+    connect(conf.cmdConfCreate, &QPushButton::clicked, this, &MainForm::cmdConfCreate_Click);
+    connect(conf.CmdConfActivate, &QPushButton::clicked, this, &MainForm::CmdConfActivate_Click);
+}
