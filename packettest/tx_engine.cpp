@@ -112,9 +112,12 @@ SendRecord* CTxEngine::BuildTestFrame()
 {
     if (driverHandle_ == -1)
         return nullptr;
-    auto* record = new (std::nothrow) SendRecord{};
+    // The frame bytes are all written by the builder; only the fields are cleared.
+    auto* record = new (std::nothrow) SendRecord;
     if (!record)
         return nullptr;
+    record->overlapped = {};
+    record->bytesDone = 0;
     record->length = builder_->build(run_.payloadLength, record->frame);
     if (record->length == 0) {
         delete record;

@@ -22,36 +22,29 @@ CompletionQueue::~CompletionQueue()
 
 size_t CompletionQueue::runQueued()
 {
-    size_t budget;
-    {
-        std::lock_guard lock(mutex_);
-        budget = entries_.size();
-    }
+    // Completions queued while these run wait for the next alertable wait.
+    size_t budget = 0;
     size_t ran = 0;
-    for (; ran < budget; ++ran) {
+    for (;;) {
         Entry entry;
         {
             std::lock_guard lock(mutex_);
-            if (entries_.empty())
-                break;
+            if (ran == 0)
+                budget = entries_.size();
+            if (ran == budget || entries_.empty())
+                return ran;
             entry = entries_.front();
             entries_.pop_front();
         }
         entry.routine(0, entry.bytes, entry.overlapped);
+        ++ran;
     }
-    return ran;
 }
 
 void CompletionQueue::withdraw(const void* key)
 {
     std::lock_guard lock(mutex_);
     std::erase_if(entries_, [key](const Entry& entry) { return entry.key == key; });
-}
-
-void CompletionQueue::clearWake()
-{
-    uint64_t count;
-    [[maybe_unused]] ssize_t n = read(wakeFd_, &count, sizeof count);
 }
 
 void CompletionQueue::wake()
@@ -78,7 +71,7 @@ struct ThreadQueueHolder {
 
 } // namespace
 
-std::shared_ptr<CompletionQueue> currentCompletionQueue()
+const std::shared_ptr<CompletionQueue>& currentCompletionQueue()
 {
     thread_local ThreadQueueHolder holder;
     return holder.queue;

@@ -47,9 +47,8 @@ public:
     size_t runQueued();
     // Drops queued completions that carry key.
     void withdraw(const void* key);
-    // Readable while completions may be waiting.
+    // Readable when completions were queued while the owner might be waiting.
     int wakeHandle() const { return wakeFd_; }
-    void clearWake();
     // The owner has ended: later posts are refused.
     void close();
 
@@ -70,6 +69,6 @@ private:
 };
 
 // The calling thread's queue, made on first use and closed when the thread ends.
-std::shared_ptr<CompletionQueue> currentCompletionQueue();
+const std::shared_ptr<CompletionQueue>& currentCompletionQueue();
 
 } // namespace qvn

@@ -3,6 +3,7 @@
 #include "platform/qv12app/nic_handle.h"
 #include "platform/qvn50/interface_port.h"
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -12,6 +13,8 @@ namespace {
 
 struct Registry {
     std::mutex mutex;
+    // Advanced whenever a wire is added or removed, so cached lookups expire.
+    std::atomic<uint64_t> generation{0};
     std::map<int32_t, std::shared_ptr<PacketPort>> interfaces;
     std::map<int32_t, std::shared_ptr<WirePort>> wireEnds;
     std::map<int32_t, int32_t> wirePeers;
@@ -23,11 +26,15 @@ Registry& registry()
     return instance;
 }
 
-} // namespace
+// The last lookup of the calling thread, valid while the generation holds.
+struct CachedLookup {
+    int32_t handle = 0;
+    uint64_t generation = 0;
+    std::shared_ptr<PacketPort> port;
+};
 
-std::shared_ptr<PacketPort> portForHandle(int32_t handle)
+std::shared_ptr<PacketPort> lookUp(Registry& r, int32_t handle)
 {
-    Registry& r = registry();
     std::lock_guard lock(r.mutex);
     if (auto wire = r.wireEnds.find(handle); wire != r.wireEnds.end())
         return wire->second;
@@ -36,6 +43,20 @@ std::shared_ptr<PacketPort> portForHandle(int32_t handle)
     auto& port = r.interfaces[handle];
     if (!port)
         port = InterfacePort::open(interfaceIndexForNicHandle(handle));
+    return port;
+}
+
+} // namespace
+
+std::shared_ptr<PacketPort> portForHandle(int32_t handle)
+{
+    Registry& r = registry();
+    thread_local CachedLookup cached;
+    const uint64_t generation = r.generation;
+    if (cached.port && cached.handle == handle && cached.generation == generation)
+        return cached.port;
+    auto port = lookUp(r, handle);
+    cached = {handle, generation, port};
     return port;
 }
 
@@ -54,6 +75,7 @@ bool addWire(int32_t handleA, const MacAddress& addressA, int32_t handleB, const
     r.wireEnds[handleB] = b;
     r.wirePeers[handleA] = handleB;
     r.wirePeers[handleB] = handleA;
+    ++r.generation;
     return true;
 }
 
@@ -69,6 +91,7 @@ void removeWire(int32_t handle)
         r.wireEnds.erase(end);
         r.wirePeers.erase(end);
     }
+    ++r.generation;
 }
 
 std::shared_ptr<WirePort> wireEnd(int32_t handle)

@@ -6,37 +6,39 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <new>
+#include <optional>
 #include <thread>
 
-// An event is an eventfd: nonzero count = signalled.
+// An event: the signalled state, and an eventfd that becomes readable when it
+// is set, for waits to block on. The state is tested without a system call.
 struct QvnEvent {
     int fd;
     bool manualReset;
+    std::atomic<bool> signalled;
 };
 
 namespace {
 
-// Takes the signal of an auto-reset event; false when another waiter was first.
-bool consume(QvnEvent* event)
+void drain(QvnEvent* event)
 {
     uint64_t count;
-    return read(event->fd, &count, sizeof count) == sizeof count;
+    [[maybe_unused]] ssize_t n = read(event->fd, &count, sizeof count);
 }
 
-bool isSignalled(QvnEvent* event)
-{
-    pollfd fd{event->fd, POLLIN, 0};
-    return poll(&fd, 1, 0) == 1;
-}
-
+// True when the event is signalled; an auto-reset event is reset by it, so
+// of several waiters only one takes the signal.
 bool takeSignal(QvnEvent* event)
 {
     if (event->manualReset)
-        return isSignalled(event);
-    return consume(event);
+        return event->signalled;
+    if (!event->signalled.exchange(false))
+        return false;
+    drain(event);
+    return true;
 }
 
 } // namespace
@@ -48,7 +50,7 @@ QvnEvent* QvnCreateEvent(bool manualReset, bool initiallySignalled)
     int fd = eventfd(initiallySignalled ? 1 : 0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    auto* event = new (std::nothrow) QvnEvent{fd, manualReset};
+    auto* event = new (std::nothrow) QvnEvent{fd, manualReset, initiallySignalled};
     if (!event)
         close(fd);
     return event;
@@ -64,34 +66,33 @@ void QvnCloseEvent(QvnEvent* event)
 
 void QvnSetEvent(QvnEvent* event)
 {
+    event->signalled = true;
     uint64_t one = 1;
     [[maybe_unused]] ssize_t n = write(event->fd, &one, sizeof one);
 }
 
 void QvnResetEvent(QvnEvent* event)
 {
-    consume(event);
+    event->signalled = false;
+    drain(event);
 }
 
 uint32_t QvnWaitForEvent(QvnEvent* event, uint32_t timeoutMs, bool alertable)
 {
     using Clock = std::chrono::steady_clock;
-    std::shared_ptr<qvn::CompletionQueue> queue;
-    if (alertable)
-        queue = qvn::currentCompletionQueue();
+    qvn::CompletionQueue* queue = alertable ? qvn::currentCompletionQueue().get() : nullptr;
     const bool forever = timeoutMs == kQvnInfinite;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::optional<Clock::time_point> deadline;
     for (;;) {
         if (event && takeSignal(event))
             return kQvnWaitObject;
-        if (queue) {
-            queue->clearWake();
-            if (queue->runQueued() > 0)
-                return kQvnWaitIoCompletion;
-        }
+        if (queue && queue->runQueued() > 0)
+            return kQvnWaitIoCompletion;
         int waitMs = -1;
         if (!forever) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (!deadline)
+                deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+            auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
             if (left <= 0)
                 return kQvnWaitTimeout;
             waitMs = static_cast<int>(left);
@@ -104,6 +105,12 @@ uint32_t QvnWaitForEvent(QvnEvent* event, uint32_t timeoutMs, bool alertable)
             fds[count++] = {queue->wakeHandle(), POLLIN, 0};
         if (poll(fds, count, waitMs) < 0 && errno != EINTR)
             return kQvnWaitFailed;
+        // Readable descriptors are emptied here; the states are tested above.
+        for (nfds_t i = 0; i < count; ++i)
+            if (fds[i].revents & POLLIN) {
+                uint64_t pending;
+                [[maybe_unused]] ssize_t n = read(fds[i].fd, &pending, sizeof pending);
+            }
     }
 }
 
