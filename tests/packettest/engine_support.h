@@ -3,6 +3,7 @@
 // Helpers for engine tests: adapters, callbacks that count, bounded polling.
 
 #include "packettest/quadrel.h"
+#include "tests/qvn50/driver_requests.h"
 
 #include <atomic>
 #include <chrono>
@@ -42,15 +43,7 @@ inline bool eventually(const std::function<bool()>& condition)
 // its packet filter, so that frames sent from now on are seen.
 inline bool captureArmed(int32_t handle)
 {
-    return eventually([handle] {
-        uint32_t filter = 0;
-        QvnNdisRequest request{};
-        request.requestType = kQvnRequestQuery;
-        request.oid = OID_GEN_CURRENT_PACKET_FILTER;
-        request.buffer = &filter;
-        request.bufferLength = sizeof filter;
-        return QVN_MakeNdisRequest(handle, &request, nullptr, 1) == 0 && filter != 0;
-    });
+    return eventually([handle] { return packetFilter(handle) != 0; });
 }
 
 // Closes an engine handle when the test ends, whatever its kind.

@@ -237,13 +237,7 @@ TEST_F(EngineWireTest, RawSendAndReadPassThroughToTheDriver)
     packet.bufferSize = kQvnMaxFrameLength;
     QvnOverlapped readOverlapped{}, sendOverlapped{};
     uint32_t done = 0;
-    QvnNdisRequest request{};
-    uint32_t filter = NDIS_PACKET_TYPE_DIRECTED;
-    request.requestType = kQvnRequestSet;
-    request.oid = OID_GEN_CURRENT_PACKET_FILTER;
-    request.buffer = &filter;
-    request.bufferLength = 4;
-    ASSERT_EQ(QVN_MakeNdisRequest(kRxHandle, &request, nullptr, 1), 0);
+    ASSERT_EQ(setPacketFilter(kRxHandle, NDIS_PACKET_TYPE_DIRECTED), 0);
     ASSERT_NE(VBQVRasTRPacketReadEx(kRxHandle, &packet, &done, &readOverlapped, nullptr), 0);
     ASSERT_NE(QVRasTR_PacketSendEx(kTxHandle, frame.data(), 60, nullptr, &sendOverlapped, nullptr), 0);
     EXPECT_EQ(done, 60u);

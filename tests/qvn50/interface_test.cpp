@@ -6,6 +6,7 @@
 #include "platform/qv12app/qv12app.h"
 #include "platform/qvn50/interface_mac.h"
 #include "platform/qvn50/qvn50.h"
+#include "tests/qvn50/driver_requests.h"
 #include "tests/qvn50/veth_pair.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,6 @@ int completions = 0;
 void countCompletion(uint32_t, uint32_t, QvnOverlapped*)
 {
     ++completions;
-}
-
-int setFilter(int32_t handle, uint32_t filter)
-{
-    QvnNdisRequest request{};
-    request.requestType = kQvnRequestSet;
-    request.oid = OID_GEN_CURRENT_PACKET_FILTER;
-    request.buffer = &filter;
-    request.bufferLength = sizeof filter;
-    return QVN_MakeNdisRequest(handle, &request, nullptr, 1);
 }
 
 // The interface's promiscuity count as the kernel reports it, or -1.
@@ -101,8 +92,8 @@ TEST_F(InterfaceTest, FramesCrossTheLinkAndOwnFramesAreNotLoopedBack)
     ASSERT_EQ(QVN_MakeNdisRequest(a, &query, nullptr, 1), 0);
     EXPECT_EQ(0, std::memcmp(own, macA, 6));
 
-    ASSERT_EQ(setFilter(a, NDIS_PACKET_TYPE_DIRECTED | NDIS_PACKET_TYPE_BROADCAST), 0);
-    ASSERT_EQ(setFilter(b, NDIS_PACKET_TYPE_DIRECTED), 0);
+    ASSERT_EQ(setPacketFilter(a, NDIS_PACKET_TYPE_DIRECTED | NDIS_PACKET_TYPE_BROADCAST), 0);
+    ASSERT_EQ(setPacketFilter(b, NDIS_PACKET_TYPE_DIRECTED), 0);
     QVRAS_PACKET atA{}, atB{};
     atA.bufferSize = atB.bufferSize = kQvnMaxFrameLength;
     QvnOverlapped overlappedA{}, overlappedB{}, sent{};
@@ -124,17 +115,17 @@ TEST_F(InterfaceTest, FramesCrossTheLinkAndOwnFramesAreNotLoopedBack)
     QvnSleepEx(100, true);
     EXPECT_EQ(atA.length, 0u);
     QVN_CancelPacketRead(a, &atA);
-    setFilter(a, 0);
-    setFilter(b, 0);
+    setPacketFilter(a, 0);
+    setPacketFilter(b, 0);
 }
 
 TEST_F(InterfaceTest, PromiscuousFilterIsAMembershipOfOurSocketOnly)
 {
     const int32_t b = pair->handleB();
     EXPECT_EQ(promiscuity("qvn1"), 0);
-    ASSERT_EQ(setFilter(b, NDIS_PACKET_TYPE_PROMISCUOUS | NDIS_PACKET_TYPE_DIRECTED), 0);
+    ASSERT_EQ(setPacketFilter(b, NDIS_PACKET_TYPE_PROMISCUOUS | NDIS_PACKET_TYPE_DIRECTED), 0);
     EXPECT_EQ(promiscuity("qvn1"), 1);
-    ASSERT_EQ(setFilter(b, 0), 0);
+    ASSERT_EQ(setPacketFilter(b, 0), 0);
     EXPECT_EQ(promiscuity("qvn1"), 0);
 
     // A process that ends holding the membership leaves the interface as it
@@ -149,7 +140,7 @@ TEST_F(InterfaceTest, PromiscuousFilterIsAMembershipOfOurSocketOnly)
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        char ok = setFilter(handle, NDIS_PACKET_TYPE_PROMISCUOUS) == 0 && promiscuity("qvn3") == 1 ? '1' : '0';
+        char ok = setPacketFilter(handle, NDIS_PACKET_TYPE_PROMISCUOUS) == 0 && promiscuity("qvn3") == 1 ? '1' : '0';
         [[maybe_unused]] ssize_t n = write(ready[1], &ok, 1);
         _exit(0);
     }

@@ -2,6 +2,7 @@
 // refusals, cancelled reads and reads of ended threads.
 
 #include "platform/qvn50/qvn50.h"
+#include "tests/qvn50/driver_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -36,16 +37,6 @@ std::vector<uint8_t> frameTo(const std::array<uint8_t, 6>& destination, const st
     return frame;
 }
 
-int setFilter(int32_t handle, uint32_t filter)
-{
-    QvnNdisRequest request{};
-    request.requestType = kQvnRequestSet;
-    request.oid = OID_GEN_CURRENT_PACKET_FILTER;
-    request.buffer = &filter;
-    request.bufferLength = sizeof filter;
-    return QVN_MakeNdisRequest(handle, &request, nullptr, 1);
-}
-
 class WireTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -76,7 +67,7 @@ protected:
 
 TEST_F(WireTest, CompletionsRunOnlyDuringAlertableWaitsOfTheIssuingThread)
 {
-    ASSERT_EQ(setFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
+    ASSERT_EQ(setPacketFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
     ASSERT_TRUE(queueRead());
     ASSERT_TRUE(send(frameTo(kAddressB, kAddressA, 100)));
     EXPECT_EQ(Completions::count, 0) << "no completion runs inside the call";
@@ -122,7 +113,7 @@ TEST_F(WireTest, PacketFilterDecidesWhichFramesReachTheReads)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "filter " << c.filter << " destination ends " << int(c.destination[5]));
         Completions::count = 0;
-        ASSERT_EQ(setFilter(kHandleB, c.filter), 0);
+        ASSERT_EQ(setPacketFilter(kHandleB, c.filter), 0);
         ASSERT_TRUE(queueRead());
         ASSERT_TRUE(send(frameTo(c.destination, kAddressA)));
         QvnSleepEx(0, true);
@@ -145,13 +136,8 @@ TEST_F(WireTest, CurrentAddressAndFilterQueries)
     request.bufferLength = 4;
     EXPECT_EQ(QVN_MakeNdisRequest(kHandleB, &request, nullptr, 1), static_cast<int>(kQvnErrorInsufficientBuffer));
 
-    ASSERT_EQ(setFilter(kHandleB, 0x21), 0);
-    uint32_t filter = 0;
-    request.oid = OID_GEN_CURRENT_PACKET_FILTER;
-    request.buffer = &filter;
-    request.bufferLength = sizeof filter;
-    ASSERT_EQ(QVN_MakeNdisRequest(kHandleB, &request, nullptr, 1), 0);
-    EXPECT_EQ(filter, 0x21u);
+    ASSERT_EQ(setPacketFilter(kHandleB, 0x21), 0);
+    EXPECT_EQ(packetFilter(kHandleB), 0x21u);
 
     request.oid = 0x12345678;
     EXPECT_NE(QVN_MakeNdisRequest(kHandleB, &request, nullptr, 1), 0);
@@ -161,8 +147,8 @@ TEST_F(WireTest, CurrentAddressAndFilterQueries)
 TEST_F(WireTest, SwitchesRefuseFilterValuesSendsAndReads)
 {
     QvnWireRefuseFilter(kHandleB, 0x21, true);
-    EXPECT_NE(setFilter(kHandleB, 0x21), 0);
-    EXPECT_EQ(setFilter(kHandleB, 0x80), 0);
+    EXPECT_NE(setPacketFilter(kHandleB, 0x21), 0);
+    EXPECT_EQ(setPacketFilter(kHandleB, 0x80), 0);
 
     QvnWireRefuseSends(kHandleA, true);
     EXPECT_FALSE(send(frameTo(kAddressB, kAddressA)));
@@ -174,7 +160,7 @@ TEST_F(WireTest, SwitchesRefuseFilterValuesSendsAndReads)
 
 TEST_F(WireTest, CancelledReadNeverCompletes)
 {
-    ASSERT_EQ(setFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
+    ASSERT_EQ(setPacketFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
     ASSERT_TRUE(queueRead());
     ASSERT_TRUE(send(frameTo(kAddressB, kAddressA)));
     // Completed but not yet run: cancelling withdraws the completion as well.
@@ -192,7 +178,7 @@ TEST_F(WireTest, CancelledReadNeverCompletes)
 
 TEST_F(WireTest, ReadOfAnEndedThreadIsDroppedAndTheNextReadTakesTheFrame)
 {
-    ASSERT_EQ(setFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
+    ASSERT_EQ(setPacketFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
     QVRAS_PACKET abandoned{};
     abandoned.bufferSize = kQvnMaxFrameLength;
     QvnOverlapped abandonedOverlapped{};
@@ -208,7 +194,7 @@ TEST_F(WireTest, ReadOfAnEndedThreadIsDroppedAndTheNextReadTakesTheFrame)
 
 TEST_F(WireTest, OversizedFrameAndSmallBufferAreMarkedUnusable)
 {
-    ASSERT_EQ(setFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
+    ASSERT_EQ(setPacketFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
     EXPECT_FALSE(send(frameTo(kAddressB, kAddressA, kQvnMaxFrameLength + 1)));
     EXPECT_EQ(QVN_GetLastError(), kQvnErrorInvalidParameter);
 
@@ -222,7 +208,7 @@ TEST_F(WireTest, OversizedFrameAndSmallBufferAreMarkedUnusable)
 
 TEST_F(WireTest, LoopbackDisabledDropsFramesFromTheGivenSource)
 {
-    ASSERT_EQ(setFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
+    ASSERT_EQ(setPacketFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
     EXPECT_EQ(QVN_DisableLoopback(kHandleB, 6, 6, kAddressA.data()), 1);
     EXPECT_EQ(QVN_DisableLoopback(kHandleB, 6, 5, kAddressA.data()), 0);
     ASSERT_TRUE(queueRead());
