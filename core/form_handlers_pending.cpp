@@ -26,16 +26,6 @@ void MainForm::AdapterList_Click() {}
 void MainForm::DetectCardOffTimer_Timer() {}
 void MainForm::DetectCardOnTimer_Timer() {}
 
-// mode switch, page controller, key masks
-void MainForm::switchOperatingMode() {}
-void MainForm::APOption_Click() {}
-void MainForm::StationOption_Click() {}
-void MainForm::CmdInfoScan_Click() {}
-void MainForm::SSTab1_Click(int16_t) {}
-void MainForm::setKeyMask() {}
-void MainForm::setWepInterface(bool) {}
-void MainForm::setDefaultKey(bool) {}
-
 // profiles and mode settings
 void MainForm::applyStationConfig() {}
 void MainForm::Profilename_Click() {}

@@ -1,1 +1,392 @@
-// Being written.
+// The page controller: each time a tab is selected, and on each page's Undo,
+// the page now shown is filled again from the stored settings (the registry,
+// gCurConfig, the adapter) and left with Undo and Apply disabled. Setting a
+// control runs its own handler as a user's change would; the steps here come
+// after those handlers and decide what the page ends with.
+
+#include "core/main_form.h"
+
+#include "core/about_page.h"
+#include "core/hex_text.h"
+#include "core/link_info_page.h"
+#include "core/registry_paths.h"
+#include "pages/access_point_page.h"
+#include "pages/advanced_page.h"
+#include "pages/configuration_page.h"
+#include "pages/mac_filter_page.h"
+#include "pages/site_survey_page.h"
+#include "platform/forms/string_table.h"
+#include "platform/forms/text_helpers.h"
+#include "security/security_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace {
+
+enum Tab { LinkInfoTab, ConfigurationTab, AccessPointTab, SiteSurveyTab, SecurityTab, AdvancedTab, MacFilterTab, AboutTab };
+
+constexpr int32_t kInfrastructure = 1;
+constexpr int32_t kPassphraseKeys = 1;
+constexpr int32_t kVersionQueryFailed = -1;
+
+// Positions of the rate list, by rate mask.
+constexpr std::array<int32_t, 5> kRateMasks = {1, 2, 4, 8, 15};
+
+int32_t readNumber(RegEdit& registry, const std::string& valuePath)
+{
+    return forms::leadingNumber(registry.regRead(valuePath));
+}
+
+// The untrimmed text of the profile box, which names the profile's key.
+std::string profileText(const MainForm& form)
+{
+    return form.w.configurationPage->Profilename->currentText().toLatin1().toStdString();
+}
+
+bool isNamed(const std::string& profile)
+{
+    return !forms::trimBlanks(profile).empty();
+}
+
+void setDisabled(std::initializer_list<QWidget*> controls)
+{
+    for (QWidget* control : controls)
+        control->setEnabled(false);
+}
+
+// A number that names no entry leaves the list with no entry selected.
+void selectEntry(QComboBox& list, int32_t position)
+{
+    list.setCurrentIndex(position >= 0 && position < list.count() ? position : -1);
+}
+
+// The first entry whose channel is the one given; none: the list stays as it is.
+void selectChannel(QComboBox& list, const OneBasedArray<int32_t, 14>& channelTable, int32_t channel)
+{
+    for (int k = 1; k <= channelTable.size(); ++k) {
+        if (channelTable(k) == channel && k - 1 < list.count()) {
+            list.setCurrentIndex(k - 1);
+            return;
+        }
+    }
+}
+
+QString thresholdTitle(int titleId, const QSlider& slider)
+{
+    QString title = forms::loadString(titleId);
+    if (slider.value() == kThresholdOff)
+        title += forms::loadString(1070);
+    return title;
+}
+
+// Four bytes as upper-case hexadecimal without leading zeros: 1.2.A.0.
+QString versionText(const std::array<uint8_t, 4>& bytes)
+{
+    QStringList parts;
+    for (const uint8_t byte : bytes)
+        parts << QString::number(byte, 16).toUpper();
+    return parts.join(u'.');
+}
+
+void showDefaultProfile(MainForm& form)
+{
+    ProgramState& state = form.state;
+    QComboBox& profiles = *form.w.configurationPage->Profilename;
+    state.gDefaultProfileLink = readNumber(form.program.registry, regpath::ownValue("DefaultProfileLink"));
+    if (state.gDefaultProfileLink > 0 && profiles.count() >= state.gDefaultProfileLink)
+        profiles.setCurrentIndex(state.gDefaultProfileLink - 1);
+    form.w.configurationPage->cmdConfRemove->setEnabled(forms::trimBlanks(profileText(form)) != "Default");
+}
+
+void fillLinkInfoPage(MainForm& form)
+{
+    form.state.gbSiteSurveyConnect = 0;
+    std::array<uint8_t, 6> mac{};
+    QV_CALL(form.program.adapters, VBGetNICAdapterMAC, &form.state.gCurAdapter, mac.data());
+    QStringList pairs;
+    for (const uint8_t byte : mac)
+        pairs << QString::fromStdString(byteToHex(byte));
+    form.w.linkInfoPage->MACStatus->setText(pairs.join(u':'));
+}
+
+void fillConfigurationPage(MainForm& form)
+{
+    ProgramState& state = form.state;
+    ConfigurationPage& page = *form.w.configurationPage;
+    state.gbSiteSurveyConnect = 0;
+    const std::string profile = profileText(form);
+    if (isNamed(profile)) {
+        RegEdit& registry = form.program.registry;
+        AdapterConfig& config = state.gCurConfig;
+        auto value = [&](std::string_view name) { return regpath::profileValue(profile, name); };
+
+        config.SSID = registry.regRead(value("SSID"));
+        const std::string ssid = config.SSID.trimmed();
+        page.SetSSID->setText(ssid.empty() ? QStringLiteral("Any") : QString::fromLatin1(ssid));
+
+        config.NetworkType = readNumber(registry, value("NetworkType"));
+        if (config.NetworkType == 0 || config.NetworkType == kInfrastructure)
+            page.NetworkType->setCurrentIndex(config.NetworkType);
+
+        config.TxRate = readNumber(registry, value("TxRate"));
+        const auto rate = std::find(kRateMasks.begin(), kRateMasks.end(), config.TxRate);
+        if (rate != kRateMasks.end())
+            page.TxRate->setCurrentIndex(static_cast<int>(rate - kRateMasks.begin()));
+
+        config.Channel = readNumber(registry, value("Channel"));
+        selectChannel(*page.Channel, state.gChannelTable, config.Channel);
+        page.Channel->setEnabled(config.NetworkType != kInfrastructure);
+
+        config.PSMode = readNumber(registry, value("PSMode"));
+        selectEntry(*page.CombConfPSMode, config.PSMode);
+    }
+    setDisabled({page.cmdConfUndo, page.cmdConfApply});
+}
+
+void fillAccessPointPage(MainForm& form)
+{
+    const AdapterConfig& config = form.state.gCurConfig;
+    AccessPointPage& page = *form.w.accessPointPage;
+
+    page.AP_SetSSID->setText(QString::fromLatin1(config.AP_SSID.trimmed()));
+    selectChannel(*page.AP_CHANNEL, form.state.gChannelTable, config.AP_Channel);
+
+    const std::array<QCheckBox*, 4> rates = {page.AP_TxRate1M, page.AP_TxRate2M, page.AP_TxRate55M,
+                                             page.AP_TxRate11M};
+    for (QCheckBox* rate : rates)
+        rate->setChecked(false);
+    for (std::size_t bit = 0; bit < rates.size(); ++bit) {
+        if (config.AP_BasicRate & (1 << bit))
+            rates[bit]->setChecked(true);
+    }
+
+    if (config.AP_HideSSID == 0 || config.AP_HideSSID == 1)
+        page.HideSSID->setChecked(config.AP_HideSSID == 1);
+
+    page.AP_SetRTS_CTS->setValue(config.AP_RTSCTSThreshold);
+    page.AP_lblCTSRTSTitle->setText(thresholdTitle(1050, *page.AP_SetRTS_CTS));
+    page.AP_lblRTS_CTS->setText(QString::number(config.AP_RTSCTSThreshold));
+    page.AP_SetFragment->setValue(config.AP_FragmentThreshold);
+    page.AP_lblFragmentTitle->setText(thresholdTitle(1049, *page.AP_SetFragment));
+    page.AP_lblFragment->setText(QString::number(config.AP_FragmentThreshold));
+
+    selectEntry(*page.AP_AuthMode, config.AP_AuthMode - 1);
+    page.AP_AuthMode->setEnabled(config.AP_KeyLength != 0);
+    selectEntry(*page.AP_TxPowerLevel, config.AP_TxPowerLevel);
+
+    setDisabled({page.cmdAPConfUndo, page.cmdAPConfApply});
+}
+
+void fillSiteSurveyPage(MainForm& form)
+{
+    form.state.gbSiteSurveyConnect = 0;
+    SiteSurveyPage& page = *form.w.siteSurveyPage;
+    const bool accessPoint = form.state.gStateFlags(kFlagOperatingMode) == 1;
+    page.Rescan->setVisible(!accessPoint);
+    page.ConnectButton->setVisible(!accessPoint);
+    page.Reload->setVisible(accessPoint);
+    page.lblSiteText->setText(forms::loadString(accessPoint ? 1106 : 1071));
+}
+
+// The current mode's WEP settings: the station half of gCurConfig, stored under
+// the profile, or the access-point half, stored under the program's security key.
+struct WepSettings {
+    int32_t& keyLength;
+    FixedText<32>& passPhrase;
+    int32_t& keyType;
+    int32_t& keyMaxLength;
+    std::array<FixedText<27>*, 4> keys;
+    int32_t& keyGenerate;
+    int32_t& keyInUse;
+    std::function<std::string(std::string_view)> valuePath;
+};
+
+WepSettings currentWepSettings(MainForm& form, const std::string& profile)
+{
+    AdapterConfig& c = form.state.gCurConfig;
+    if (form.state.gStateFlags(kFlagOperatingMode) == 1)
+        return {c.AP_KeyLength,
+                c.AP_PassPhrase,
+                c.AP_KeyType,
+                c.AP_KeyMaxLength,
+                {&c.AP_NetworkKey1, &c.AP_NetworkKey2, &c.AP_NetworkKey3, &c.AP_NetworkKey4},
+                c.AP_KeyGenerate,
+                c.AP_KeyInUse,
+                [](std::string_view name) { return regpath::securityValue("AP_" + std::string(name)); }};
+    return {c.KeyLength,
+            c.PassPhrase,
+            c.KeyType,
+            c.KeyMaxLength,
+            {&c.NetworkKey1, &c.NetworkKey2, &c.NetworkKey3, &c.NetworkKey4},
+            c.KeyGenerate,
+            c.KeyInUse,
+            [profile](std::string_view name) { return regpath::profileValue(profile, name); }};
+}
+
+void loadWepKeys(MainForm& form, WepSettings& wep)
+{
+    ProgramState& state = form.state;
+    SecurityPage& page = *form.w.securityPage;
+    RegEdit& registry = form.program.registry;
+
+    wep.passPhrase = registry.regReadSecret(wep.valuePath("PassPhrase"));
+    page.PassPhrase->setText(QString(static_cast<qsizetype>(wep.passPhrase.trimmed().size()), u'*'));
+
+    wep.keyType = readNumber(registry, wep.valuePath("KeyType"));
+    (wep.keyType != 0 ? page.ASCIIOption : page.HEXOption)->setChecked(true);
+
+    wep.keyMaxLength = readNumber(registry, wep.valuePath("KeyMaxLength"));
+
+    for (int n = 1; n <= 4; ++n) {
+        FixedText<27>& key = *wep.keys[static_cast<std::size_t>(n - 1)];
+        key = registry.regReadSecret(wep.valuePath("NetworkKey" + std::to_string(n)));
+        state.gstrWepKeys(n) = key.raw();
+    }
+
+    form.setKeyMask();
+
+    wep.keyGenerate = readNumber(registry, wep.valuePath("KeyGenerate"));
+    const bool passphrase = wep.keyGenerate == kPassphraseKeys;
+    (passphrase ? page.PassPhraseOpt : page.ManualEntryOpt)->setChecked(true);
+    form.setWepInterface(!passphrase);
+
+    wep.keyInUse = readNumber(registry, wep.valuePath("KeyInUse"));
+    const std::array<QRadioButton*, 4> defaultKeys = {page.DefaultKey1, page.DefaultKey2, page.DefaultKey3,
+                                                      page.DefaultKey4};
+    if (wep.keyInUse >= 1 && wep.keyInUse <= 4)
+        defaultKeys[static_cast<std::size_t>(wep.keyInUse - 1)]->setChecked(true);
+}
+
+void fillSecurityPage(MainForm& form)
+{
+    ProgramState& state = form.state;
+    SecurityPage& page = *form.w.securityPage;
+    const std::string profile = profileText(form);
+    if (isNamed(profile)) {
+        WepSettings wep = currentWepSettings(form, profile);
+        wep.keyLength = readNumber(form.program.registry, wep.valuePath("KeyLength"));
+        selectEntry(*page.KeyLength, wep.keyLength);
+        page.DefaultKey1->setChecked(true);
+        page.ManualEntryOpt->setChecked(true);
+
+        if (wep.keyLength < 1) {
+            form.setWepInterface(false);
+            form.setDefaultKey(false);
+            setDisabled({page.PassPhraseOpt, page.ManualEntryOpt, page.PassPhrase});
+            page.PassPhrase->setText(QStringLiteral("*****"));
+        } else {
+            loadWepKeys(form, wep);
+        }
+
+        state.gbWepKeysDirty = 0;
+        for (int n = 1; n <= 4; ++n) {
+            if (forms::trimBlanks(state.gstrWepKeys(n)).empty())
+                state.gbWepKeysDirty = 1;
+        }
+
+        setDisabled({page.Check802, page.Label3, page.ComboProfileName, page.CmdProfile, page.Label5, page.optEAPMD5,
+                     page.optEAPTLS, page.optEAPTTLS, page.Label4, page.textEAPLoginName, page.checkEAPPermitPW,
+                     page.optEAPWinPW, page.optEAPPromptPW, page.optEAPInputPW, page.textEAPInputPW});
+    }
+    setDisabled({page.cmdSecUndo, page.cmdSecApply});
+}
+
+void fillAdvancedPage(MainForm& form)
+{
+    ProgramState& state = form.state;
+    AdvancedPage& page = *form.w.advancedPage;
+    state.gbSiteSurveyConnect = 0;
+    const std::string profile = profileText(form);
+    if (isNamed(profile)) {
+        RegEdit& registry = form.program.registry;
+        AdapterConfig& config = state.gCurConfig;
+        auto value = [&](std::string_view name) { return regpath::profileValue(profile, name); };
+
+        config.FragmentThreshold = readNumber(registry, value("FragmentThreshold"));
+        page.SetFragment->setValue(config.FragmentThreshold);
+        page.lblFragmentTitle->setText(thresholdTitle(1049, *page.SetFragment));
+        page.lblFragment->setText(QString::number(page.SetFragment->value()));
+
+        config.RTSCTSThreshold = readNumber(registry, value("RTSCTSThreshold"));
+        page.SetRTS_CTS->setValue(config.RTSCTSThreshold);
+        page.lblCTSRTSTitle->setText(thresholdTitle(1050, *page.SetRTS_CTS));
+        page.lblRTS_CTS->setText(QString::number(page.SetRTS_CTS->value()));
+
+        config.AuthMode = readNumber(registry, value("Authentication Mode"));
+        selectEntry(*page.AuthMode, config.AuthMode - 1);
+        config.Preamble = readNumber(registry, value("Pramble"));
+        selectEntry(*page.Preamble, config.Preamble - 1);
+        page.AuthMode->setEnabled(config.KeyLength >= 1);
+    }
+    setDisabled({page.cmdAdvUndo, page.cmdAdvApply});
+}
+
+void fillMacFilterPage(MainForm& form)
+{
+    form.state.gbSiteSurveyConnect = 0;
+    setDisabled({form.w.macFilterPage->cmdMacApply, form.w.macFilterPage->cmdMacUndo});
+}
+
+void fillAboutPage(MainForm& form)
+{
+    form.state.gbSiteSurveyConnect = 0;
+    AboutPage& page = *form.w.aboutPage;
+    const int32_t driver = QV_CALL(form.program.adapters, VBQueryWLDriverVersion, &form.state.gCurAdapter);
+    if (driver != kVersionQueryFailed) {
+        const auto v = static_cast<uint32_t>(driver);
+        page.DriverVersionSN->setText(versionText({static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16),
+                                                   static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}));
+    }
+    std::array<uint8_t, 4> firmware{};
+    if (QV_CALL(form.program.adapters, VBQueryWLFirmwareVersion, &form.state.gCurAdapter, firmware.data()) == 0)
+        page.FirmwareVersion->setText(versionText(firmware));
+}
+
+} // namespace
+
+void MainForm::SSTab1_Click(int16_t /*previousTab*/)
+{
+    showDefaultProfile(*this);
+    switch (w.SSTab1->currentIndex()) {
+    case LinkInfoTab:
+        fillLinkInfoPage(*this);
+        break;
+    case ConfigurationTab:
+        fillConfigurationPage(*this);
+        break;
+    case AccessPointTab:
+        fillAccessPointPage(*this);
+        break;
+    case SiteSurveyTab:
+        fillSiteSurveyPage(*this);
+        break;
+    case SecurityTab:
+        fillSecurityPage(*this);
+        break;
+    case AdvancedTab:
+        fillAdvancedPage(*this);
+        break;
+    case MacFilterTab:
+        fillMacFilterPage(*this);
+        break;
+    case AboutTab:
+        fillAboutPage(*this);
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,50 @@
+#include "core/mode_layout.h"
+
+#include "core/link_info_page.h"
+#include "core/main_window.h"
+#include "platform/forms/string_table.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <initializer_list>
+
+namespace {
+
+constexpr int kSiteSurveyTab = 3;
+
+void setTabsVisible(QTabWidget& tabs, std::initializer_list<int> indexes, bool visible)
+{
+    for (const int index : indexes)
+        tabs.setTabVisible(index, visible);
+}
+
+void setModeCaption(MainWindow& w, int modeTextId)
+{
+    w.setWindowTitle(forms::loadString(1073) + QStringLiteral(" ") + forms::loadString(modeTextId));
+}
+
+} // namespace
+
+void showStationLayout(MainWindow& w)
+{
+    setTabsVisible(*w.SSTab1, {1, 4, 5}, true);
+    setTabsVisible(*w.SSTab1, {2, 6}, false);
+    w.linkInfoPage->CmdInfoScan->setVisible(true);
+    w.linkInfoPage->DisplayUnit->setEnabled(true);
+    w.SSTab1->setTabText(kSiteSurveyTab, forms::loadString(1035));
+    setModeCaption(w, 1109);
+    w.ViewAvailableNetworkA->setText(forms::loadString(1092));
+}
+
+void showAccessPointLayout(MainWindow& w)
+{
+    setTabsVisible(*w.SSTab1, {1, 5}, false);
+    setTabsVisible(*w.SSTab1, {2, 4, 6}, true);
+    w.linkInfoPage->CmdInfoScan->setVisible(false);
+    w.SSTab1->setTabText(kSiteSurveyTab, forms::loadString(1110));
+    w.linkInfoPage->DisplayUnit->setEnabled(false);
+    setModeCaption(w, 1104);
+    w.ViewAvailableNetworkA->setText(QStringLiteral("View Connect Station List"));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+// The pages, captions and menu entry that the window shows in each operating
+// mode of the adapter.
+
+class MainWindow;
+
+// Tabs 0, 1, 3, 4, 5 and 7; Re-Connect and the unit switch usable; "Site Survey",
+// "(Station Mode)" and "View Available Network".
+void showStationLayout(MainWindow& w);
+
+// Tabs 0, 2, 3, 4, 6 and 7; no Re-Connect, no unit switch; "Link Status",
+// "(Access Point Mode)" and "View Connect Station List".
+void showAccessPointLayout(MainWindow& w);
