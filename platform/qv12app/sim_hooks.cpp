@@ -14,7 +14,7 @@ int32_t QvSimLoadWorldFile(const char* path)
 {
     if (!path || !*path)
         return Simulator::instance().loadStartWorld() ? 1 : 0;
-    return Simulator::instance().loadWorld(qv::readWorldFile(path)) ? 1 : 0;
+    return Simulator::instance().loadWorldFile(path) ? 1 : 0;
 }
 
 int32_t QvSimLoadWorldJson(const char* jsonText)

@@ -4,7 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
+#include <utility>
 
+#include "platform/qv12app/control_channel.h"
+#include "platform/qv12app/control_commands.h"
 #include "platform/qv12app/default_world.h"
 #include "platform/qv12app/driver_key.h"
 
@@ -18,7 +22,7 @@ Simulator& Simulator::instance()
 
 std::optional<int32_t> Simulator::beginCall(std::string_view name, std::string description)
 {
-    ensureLoaded();
+    ensureCurrent();
     log_.add(std::move(description));
     return forced_.take(name);
 }
@@ -66,19 +70,74 @@ void Simulator::close(const WLAdapterInfo& info)
         adapters_[static_cast<std::size_t>(info.handle - 1)].open = false;
 }
 
+namespace {
+
+std::optional<std::string> startWorldFile()
+{
+    const char* path = std::getenv("QV12APP_WORLD");
+    return path && *path ? std::optional<std::string>(path) : std::nullopt;
+}
+
+} // namespace
+
 void Simulator::ensureLoaded()
 {
     if (loaded_)
         return;
-    const char* path = std::getenv("QV12APP_WORLD");
-    install(path && *path ? readWorldFile(path) : parseWorld(defaultWorldJson(), "built-in default"));
+    WorldFileWatch watch;
+    const WorldLoad load = readSource(startWorldFile(), watch);
+    install(load, watch);
 }
 
-bool Simulator::install(const WorldLoad& load)
+void Simulator::ensureCurrent()
 {
+    ensureLoaded();
+    const auto file = worldFile_.changedFile(clock_.nowMs());
+    if (!file)
+        return;
+    WorldLoad load = readWorldFile(*file);
+    if (load.problem) {
+        std::fprintf(stderr, "%s; the world is kept as it was\n", load.problem->c_str());
+        return;
+    }
+    replaceWorld(std::move(load.world));
+    std::fprintf(stderr, "qv12app: world file %s changed: loaded again\n", file->c_str());
+}
+
+void Simulator::startControl()
+{
+    const ControlFolder folder = controlFolder();
+    std::string problem = folder.problem.value_or("");
+    if (!folder.problem) {
+        control_ = ControlServer::start(
+            controlSocketPath(folder.path, getpid()),
+            [this](std::string_view command) { return answerControlCommand(*this, command); }, problem);
+    }
+    if (!control_)
+        std::fprintf(stderr, "qv12app: the simulated adapters cannot be controlled from outside (%s)\n",
+                     problem.c_str());
+}
+
+WorldLoad Simulator::readSource(const std::optional<std::string>& file, WorldFileWatch& watch)
+{
+    if (!file) {
+        watch.stop();
+        return parseWorld(defaultWorldJson(), "built-in default");
+    }
+    watch.follow(*file, clock_.nowMs());
+    return readWorldFile(*file);
+}
+
+bool Simulator::install(const WorldLoad& load, const WorldFileWatch& watch)
+{
+    if (!controlStarted_) {
+        controlStarted_ = true;
+        startControl();
+    }
     if (load.problem)
-        std::fprintf(stderr, "%s\n", load.problem->c_str());
+        std::fprintf(stderr, "%s; using an empty world\n", load.problem->c_str());
     loaded_ = true;
+    worldFile_ = watch;
     world_ = load.world;
     adapters_.clear();
     const int64_t now = clock_.nowMs();
@@ -90,10 +149,57 @@ bool Simulator::install(const WorldLoad& load)
     return !load.problem;
 }
 
+void Simulator::replaceWorld(World world)
+{
+    const World previous = std::exchange(world_, std::move(world));
+    std::vector<AdapterState> previousStates = std::exchange(adapters_, {});
+    const int64_t now = clock_.nowMs();
+    for (std::size_t i = 0; i < world_.adapters.size(); ++i) {
+        const WorldAdapter& adapter = world_.adapters[i];
+        const bool samePlace = i < previous.adapters.size() && previous.adapters[i].name == adapter.name;
+        if (!samePlace) {
+            adapters_.push_back(freshAdapterState(adapter, i, now));
+        } else {
+            adapters_.push_back(std::move(previousStates[i]));
+            if (adapter.present && !previous.adapters[i].present)
+                plugIn(i);
+            else if (!adapter.present && previous.adapters[i].present)
+                plugOut(i);
+            else if (adapters_[i].link == LinkKind::Station)
+                restartLink(adapters_[i], world_); // the network it joined may have moved or gone
+        }
+        if (adapters_[i].present)
+            installDriverKey(adapter, world_.system);
+    }
+}
+
+void Simulator::plugIn(std::size_t index)
+{
+    const AdapterSettings settings = adapters_[index].settings;
+    adapters_[index] = freshAdapterState(world_.adapters[index], index, clock_.nowMs());
+    adapters_[index].settings = settings;
+    adapters_[index].present = true;
+}
+
+void Simulator::plugOut(std::size_t index)
+{
+    adapters_[index].present = false;
+    adapters_[index].open = false;
+    dropLink(adapters_[index]);
+}
+
 bool Simulator::loadWorld(const WorldLoad& load)
 {
     std::lock_guard lock(mutex_);
-    return install(load);
+    return install(load, WorldFileWatch{});
+}
+
+bool Simulator::loadWorldFile(const std::string& path)
+{
+    std::lock_guard lock(mutex_);
+    WorldFileWatch watch;
+    const WorldLoad load = readSource(path, watch);
+    return install(load, watch);
 }
 
 bool Simulator::loadStartWorld()
@@ -107,24 +213,50 @@ bool Simulator::loadStartWorld()
 bool Simulator::setPresent(std::string_view adapterName, bool present)
 {
     std::lock_guard lock(mutex_);
-    ensureLoaded();
+    ensureCurrent();
     for (std::size_t i = 0; i < adapters_.size(); ++i) {
         if (world_.adapters[i].name != adapterName)
             continue;
         if (present && !adapters_[i].present) {
-            const AdapterSettings settings = adapters_[i].settings;
-            adapters_[i] = freshAdapterState(world_.adapters[i], i, clock_.nowMs());
-            adapters_[i].settings = settings;
-            adapters_[i].present = true;
+            plugIn(i);
             installDriverKey(world_.adapters[i], world_.system);
         } else if (!present) {
-            adapters_[i].present = false;
-            adapters_[i].open = false;
-            dropLink(adapters_[i]);
+            plugOut(i);
         }
         return true;
     }
     return false;
+}
+
+std::vector<AdapterPresence> Simulator::adapterPresence()
+{
+    std::lock_guard lock(mutex_);
+    ensureCurrent();
+    std::vector<AdapterPresence> list;
+    for (std::size_t i = 0; i < adapters_.size(); ++i)
+        list.push_back({world_.adapters[i].name, adapters_[i].present, adapters_[i].open});
+    return list;
+}
+
+std::optional<std::string> Simulator::worldFile()
+{
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    return worldFile_.path();
+}
+
+std::optional<std::string> Simulator::reloadWorld(const std::string& path)
+{
+    std::lock_guard lock(mutex_);
+    ensureLoaded();
+    const std::optional<std::string> file = path.empty() ? worldFile_.path() : path;
+    WorldFileWatch watch;
+    WorldLoad load = readSource(file ? file : startWorldFile(), watch);
+    if (load.problem)
+        return *load.problem + "; the world is kept as it was";
+    replaceWorld(std::move(load.world));
+    worldFile_ = watch;
+    return std::nullopt;
 }
 
 void Simulator::forceResult(std::string functionName, int32_t result, int32_t calls)

@@ -5,6 +5,7 @@
 // runs through adapterCall or libraryCall.
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,17 +14,26 @@
 
 #include "platform/qv12app/adapter_state.h"
 #include "platform/qv12app/call_log.h"
+#include "platform/qv12app/control_server.h"
 #include "platform/qv12app/forced_results.h"
 #include "platform/qv12app/radio_link.h"
 #include "platform/qv12app/sim_clock.h"
 #include "platform/qv12app/wl_layouts.h"
 #include "platform/qv12app/world.h"
+#include "platform/qv12app/world_file_watch.h"
 #include "platform/qv12app/world_loader.h"
 
 namespace qv {
 
 // Handles of simulated adapters: their place in the world plus one.
 inline constexpr int32_t kMaxSimulatedHandle = 0xFFFF;
+
+// A world adapter as the control channel lists it.
+struct AdapterPresence {
+    std::string name;
+    bool present;
+    bool open;
+};
 
 // One call addressed to an opened adapter.
 struct AdapterCall {
@@ -76,6 +86,7 @@ public:
 
     // Test hooks; each takes the lock itself.
     bool loadWorld(const WorldLoad& load);
+    bool loadWorldFile(const std::string& path);
     bool loadStartWorld();
     bool setPresent(std::string_view adapterName, bool present);
     void forceResult(std::string functionName, int32_t result, int32_t calls);
@@ -86,13 +97,32 @@ public:
     std::optional<std::string> callLogEntry(std::size_t index);
     void clearCallLog();
 
+    // For the control channel; each takes the lock itself.
+    std::vector<AdapterPresence> adapterPresence();
+    // The file the world came from, if it did.
+    std::optional<std::string> worldFile();
+    // Loads the world again from path, or from where it came from when path is
+    // empty. Adapters that keep their name and place keep their driver state
+    // (handle, settings, link); a changed present flag plugs or unplugs. A world
+    // that cannot be read leaves everything as it was: the problem comes back.
+    std::optional<std::string> reloadWorld(const std::string& path);
+
 private:
     Simulator() = default;
 
     std::optional<int32_t> beginCall(std::string_view name, std::string description);
     AdapterState* adapterFor(const WLAdapterInfo* info);
     void ensureLoaded();
-    bool install(const WorldLoad& load);
+    // ensureLoaded, then any change of the world file.
+    void ensureCurrent();
+    // Reads the world from file, or the built-in default without one; watch is
+    // set to follow that file from before it was read.
+    WorldLoad readSource(const std::optional<std::string>& file, WorldFileWatch& watch);
+    bool install(const WorldLoad& load, const WorldFileWatch& watch);
+    void replaceWorld(World world);
+    void plugIn(std::size_t index);
+    void plugOut(std::size_t index);
+    void startControl();
 
     std::mutex mutex_;
     bool loaded_ = false;
@@ -101,6 +131,10 @@ private:
     SimClock clock_;
     CallLog log_;
     ForcedResults forced_;
+    WorldFileWatch worldFile_;
+    bool controlStarted_ = false;
+    // Last, so that it stops serving before the rest is taken down.
+    std::unique_ptr<ControlServer> control_;
 };
 
 } // namespace qv

@@ -291,7 +291,7 @@ World readWorld(const json& root)
 
 WorldLoad rejected(std::string_view sourceName, const std::string& what)
 {
-    return {World{}, "qv12app: world " + std::string(sourceName) + ": " + what + "; using an empty world"};
+    return {World{}, "qv12app: world " + std::string(sourceName) + ": " + what};
 }
 
 } // namespace
