@@ -3,16 +3,6 @@
 
 #include "core/main_form.h"
 
-// link monitor and tray
-void MainForm::Timer1_Timer() {}
-void MainForm::Timer2_Timer() {}
-void MainForm::DisplayUnit_Click() {}
-void MainForm::addTrayIcon() {}
-void MainForm::setTrayIconConnected() {}
-void MainForm::setTrayIconDisconnected() {}
-void MainForm::removeTrayIcon() {}
-void MainForm::Picture1_MouseMove(int16_t, int16_t, float, float) {}
-
 // window load, selection, hot-plug
 void MainForm::Form_Load() {}
 void MainForm::Form_QueryUnload(int16_t&, int16_t) {}

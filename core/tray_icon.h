@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 class TrayIcon : public QObject {
     Q_OBJECT
 
@@ -32,3 +34,7 @@ public:
 signals:
     void mouseMessage(int message);
 };
+
+// The QSystemTrayIcon where the desktop has a notification area, else the
+// stand-in icon window. Either starts without an icon shown.
+std::unique_ptr<TrayIcon> createTrayIcon();

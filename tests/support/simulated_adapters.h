@@ -37,6 +37,7 @@ public:
     }
     void clearForcedResults() { hook<void()>("QvSimClearForcedResults")(); }
     void advanceMs(int64_t ms) { hook<void(int64_t)>("QvSimAdvanceMs")(ms); }
+    void setTimeMs(int64_t ms) { hook<void(int64_t)>("QvSimSetTimeMs")(ms); }
     void clearCallLog() { hook<void()>("QvSimClearCallLog")(); }
 
     std::vector<std::string> callLog()
