@@ -32,13 +32,6 @@ constexpr const char* kDummySsid = "TestTestTest";
 
 constexpr std::size_t kSsidBufferSize = 33;
 
-void resetCallFields(WLAdapterInfo& adapter)
-{
-    adapter.reserved16 = -1;
-    adapter.reserved32a = -1;
-    adapter.reserved32b = 0;
-}
-
 void reportReloadFailure(forms::Dialogs& dialogs)
 {
     const QString title = forms::loadString(1073);
@@ -59,7 +52,7 @@ std::string configuredSsid(const char (&buffer)[kSsidBufferSize])
 
 void MainForm::switchOperatingMode()
 {
-    resetCallFields(state.gCurAdapter);
+    resetAdapterInfoTail(state.gCurAdapter);
     w.siteSurveyPage->SiteSurveyListView->setEnabled(false);
     program.dialogs.setPointer(forms::Pointer::Busy);
 
@@ -110,7 +103,7 @@ void MainForm::StationOption_Click()
 
 void MainForm::CmdInfoScan_Click()
 {
-    resetCallFields(state.gCurAdapter);
+    resetAdapterInfoTail(state.gCurAdapter);
     w.Timer1->stop();
     LinkInfoPage& info = *w.linkInfoPage;
     for (QLineEdit* box :
