@@ -15,11 +15,3 @@ void MainForm::Exitprg_Click() {}
 void MainForm::AdapterList_Click() {}
 void MainForm::DetectCardOffTimer_Timer() {}
 void MainForm::DetectCardOnTimer_Timer() {}
-
-// profiles and mode settings
-void MainForm::applyStationConfig() {}
-void MainForm::Profilename_Click() {}
-void MainForm::Profilename_Change() {}
-void MainForm::cmdConfCreate_Click() {}
-void MainForm::CmdConfActivate_Click() {}
-void MainForm::applyModeSettings() {}
