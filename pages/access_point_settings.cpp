@@ -165,11 +165,9 @@ void loadApSecurity(MainForm& form, StoredApSettings& stored)
     config.AP_NetworkKey2 = stored.securitySecret("AP_NetworkKey2");
     config.AP_NetworkKey3 = stored.securitySecret("AP_NetworkKey3");
     config.AP_NetworkKey4 = stored.securitySecret("AP_NetworkKey4");
-    const std::array<std::string, 4> keys = {config.AP_NetworkKey1.trimmed(), config.AP_NetworkKey2.trimmed(),
-                                             config.AP_NetworkKey3.trimmed(), config.AP_NetworkKey4.trimmed()};
     // After the list and the options, whose own handlers may clear the key texts.
-    for (int n = 1; n <= 4; ++n)
-        form.state.gstrWepKeys(n) = keys[static_cast<std::size_t>(n - 1)];
+    const auto keys = keepWepKeyTexts(form.state, config.AP_NetworkKey1, config.AP_NetworkKey2,
+                                      config.AP_NetworkKey3, config.AP_NetworkKey4);
 
     if (config.AP_KeyLength != 0)
         config.AP_KeyInUse = within(stored.securityNumber("AP_KeyInUse"), 1, 4, 1);

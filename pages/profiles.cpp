@@ -163,10 +163,9 @@ void sendProfile(MainForm& form, int position)
     config.NetworkKey2 = profile.secret("NetworkKey2");
     config.NetworkKey3 = profile.secret("NetworkKey3");
     config.NetworkKey4 = profile.secret("NetworkKey4");
-    const std::array<std::string, 4> keys = {config.NetworkKey1.trimmed(), config.NetworkKey2.trimmed(),
-                                             config.NetworkKey3.trimmed(), config.NetworkKey4.trimmed()};
-    for (int n = 1; n <= 4; ++n)
-        form.state.gstrWepKeys(n) = keys[static_cast<std::size_t>(n - 1)];
+    // After the key type, whose own handling may clear the key texts.
+    const auto keys = keepWepKeyTexts(form.state, config.NetworkKey1, config.NetworkKey2, config.NetworkKey3,
+                                      config.NetworkKey4);
     config.KeyInUse = profile.number("KeyInUse");
     programWep(adapters, adapter, config.KeyLength, keys, config.KeyInUse);
     config.Ieee8021x = profile.number("Ieee8021x");

@@ -23,6 +23,16 @@ std::optional<WepKeyBytes> wepKeyBytes(std::string_view text)
     }
 }
 
+std::array<std::string, 4> keepWepKeyTexts(ProgramState& state, const FixedText<27>& key1,
+                                           const FixedText<27>& key2, const FixedText<27>& key3,
+                                           const FixedText<27>& key4)
+{
+    const std::array<std::string, 4> texts = {key1.trimmed(), key2.trimmed(), key3.trimmed(), key4.trimmed()};
+    for (int n = 1; n <= 4; ++n)
+        state.gstrWepKeys(n) = texts[static_cast<std::size_t>(n - 1)];
+    return texts;
+}
+
 void programWep(AdapterLibrary& library, WLAdapterInfo& adapter, int32_t keyLength,
                 const std::array<std::string, 4>& keyTexts, int32_t keyInUse)
 {

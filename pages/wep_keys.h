@@ -4,6 +4,7 @@
 // keys and the transmit key.
 
 #include "core/adapter_library.h"
+#include "core/program_state.h"
 
 #include <array>
 #include <cstdint>
@@ -20,6 +21,12 @@ struct WepKeyBytes {
 // are the key bytes themselves, 10 or 26 characters are pairs of hexadecimal
 // digits giving 5 or 13 bytes. Any other length stands for no key.
 std::optional<WepKeyBytes> wepKeyBytes(std::string_view text);
+
+// The four key texts, trimmed, which the window also keeps as the key texts in
+// force (gstrWepKeys).
+std::array<std::string, 4> keepWepKeyTexts(ProgramState& state, const FixedText<27>& key1,
+                                           const FixedText<27>& key2, const FixedText<27>& key3,
+                                           const FixedText<27>& key4);
 
 // Key length 0 turns WEP off and nothing more. Otherwise WEP goes on with 64-bit
 // keys for key length 1 and 128-bit keys for any other; then, unless keyInUse is
