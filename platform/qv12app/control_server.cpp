@@ -14,9 +14,11 @@
 namespace qv {
 namespace {
 
-std::string failure(const std::string& what)
+// What failed, on what, and the system's reason (errno as the failed call left it).
+std::string failure(const char* what, const std::string& path = {})
 {
-    return what + ": " + std::strerror(errno);
+    const int error = errno;
+    return what + (path.empty() ? "" : " " + path) + ": " + std::strerror(error);
 }
 
 // Descriptors closed when the server cannot start.
@@ -51,11 +53,11 @@ std::unique_ptr<ControlServer> ControlServer::start(const std::string& socketPat
     // A file of this name can only be left by an ended process that had our id.
     unlink(socketPath.c_str());
     if (bind(listenFd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) {
-        problem = failure("cannot bind " + socketPath);
+        problem = failure("cannot bind", socketPath);
         return nullptr;
     }
     if (chmod(socketPath.c_str(), 0600) != 0 || listen(listenFd, 4) != 0) {
-        problem = failure("cannot listen at " + socketPath);
+        problem = failure("cannot listen at", socketPath);
         unlink(socketPath.c_str());
         return nullptr;
     }

@@ -52,6 +52,14 @@ std::string readAll(const fs::path& path)
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+sockaddr_un addressOf(const fs::path& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
 struct CommandRun {
     int exitCode = -1;
     std::string out;
@@ -125,9 +133,7 @@ protected:
     static std::string sendRaw(const std::string& bytes)
     {
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, socketPath().c_str(), sizeof address.sun_path - 1);
+        const sockaddr_un address = addressOf(socketPath());
         std::string answer;
         if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
             send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -174,44 +180,31 @@ TEST_F(SimControlTest, BadCommandLinesAreExplainedAndChangeNothing)
 {
     struct Case {
         std::vector<std::string> arguments;
+        bool toThisProgram; // --pid of this process goes first
         int exitCode;
         const char* message;
     };
     const Case cases[] = {
-        {{}, 2, "no command given"},
-        {{"frobnicate"}, 2, "unknown command \"frobnicate\""},
-        {{"plug"}, 2, "wrong number of arguments for plug"},
-        {{"unplug", "Sim0", "Spare"}, 2, "wrong number of arguments for unplug"},
-        {{"list", "everything"}, 2, "wrong number of arguments for list"},
-        {{"unplug", ""}, 2, "an adapter name is one line of text"},
-        {{"unplug", "Sim0\nSpare"}, 2, "an adapter name is one line of text"},
-        {{"unplug", "Nope"}, 1, "no adapter named \"Nope\": the world has \"Sim0\", \"Spare\""},
-        {{"reload", "/nonexistent/world.json"}, 1, "cannot be opened; the world is kept as it was"},
+        {{}, true, 2, "no command given"},
+        {{"frobnicate"}, true, 2, "unknown command \"frobnicate\""},
+        {{"plug"}, true, 2, "wrong number of arguments for plug"},
+        {{"unplug", "Sim0", "Spare"}, true, 2, "wrong number of arguments for unplug"},
+        {{"list", "everything"}, true, 2, "wrong number of arguments for list"},
+        {{"unplug", ""}, true, 2, "an adapter name is one line of text"},
+        {{"unplug", "Sim0\nSpare"}, true, 2, "an adapter name is one line of text"},
+        {{"unplug", "Nope"}, true, 1, "no adapter named \"Nope\": the world has \"Sim0\", \"Spare\""},
+        {{"reload", "/nonexistent/world.json"}, true, 1, "cannot be opened; the world is kept as it was"},
+        {{"--pid", "abc", "list"}, false, 2, "--pid needs a process id"},
+        {{"--pid", "-4", "list"}, false, 2, "--pid needs a process id"},
+        {{"--pid"}, false, 2, "--pid needs a process id"},
+        {{"--pid", "999999999", "list"}, false, 1, "no running program 999999999 uses the simulated adapters"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        const CommandRun run = control(c.arguments);
+        const CommandRun run = c.toThisProgram ? control(c.arguments) : qv12sim(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(listedAdapters(), 1);
-    }
-
-    struct PidCase {
-        std::vector<std::string> arguments;
-        int exitCode;
-        const char* message;
-    };
-    const PidCase pidCases[] = {
-        {{"--pid", "abc", "list"}, 2, "--pid needs a process id"},
-        {{"--pid", "-4", "list"}, 2, "--pid needs a process id"},
-        {{"--pid"}, 2, "--pid needs a process id"},
-        {{"--pid", "999999999", "list"}, 1, "no running program 999999999 uses the simulated adapters"},
-    };
-    for (const PidCase& c : pidCases) {
-        SCOPED_TRACE(::testing::PrintToString(c.arguments));
-        const CommandRun run = qv12sim(c.arguments);
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
 }
 
@@ -254,9 +247,7 @@ TEST_F(SimControlTest, ControlFilesArePrivateAndLeftBehindSocketsAreCleared)
     // A socket whose program has ended: bound, then closed without removing it.
     const fs::path leftBehind = socketPath().parent_path() / "999999998.sock";
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, leftBehind.c_str(), sizeof address.sun_path - 1);
+    const sockaddr_un address = addressOf(leftBehind);
     ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     close(fd);
 
