@@ -32,12 +32,22 @@
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace {
 
-enum Tab { LinkInfoTab, ConfigurationTab, AccessPointTab, SiteSurveyTab, SecurityTab, AdvancedTab, MacFilterTab, AboutTab };
+enum Tab {
+    LinkInfoTab,
+    ConfigurationTab,
+    AccessPointTab,
+    SiteSurveyTab,
+    SecurityTab,
+    AdvancedTab,
+    MacFilterTab,
+    AboutTab,
+};
 
 constexpr int32_t kInfrastructure = 1;
 constexpr int32_t kPassphraseKeys = 1;
@@ -60,6 +70,29 @@ std::string profileText(const MainForm& form)
 bool isNamed(const std::string& profile)
 {
     return !forms::trimBlanks(profile).empty();
+}
+
+// The values of the profile named in the profile box.
+class ProfileValues {
+public:
+    ProfileValues(RegEdit& registry, std::string profile) : registry_(registry), profile_(std::move(profile)) {}
+
+    std::string text(std::string_view name) const { return registry_.regRead(path(name)); }
+    int32_t number(std::string_view name) const { return readNumber(registry_, path(name)); }
+
+private:
+    std::string path(std::string_view name) const { return regpath::profileValue(profile_, name); }
+
+    RegEdit& registry_;
+    std::string profile_;
+};
+
+std::optional<ProfileValues> namedProfile(MainForm& form)
+{
+    std::string profile = profileText(form);
+    if (!isNamed(profile))
+        return std::nullopt;
+    return ProfileValues(form.program.registry, std::move(profile));
 }
 
 void setDisabled(std::initializer_list<QWidget*> controls)
@@ -85,12 +118,15 @@ void selectChannel(QComboBox& list, const OneBasedArray<int32_t, 14>& channelTab
     }
 }
 
-QString thresholdTitle(int titleId, const QSlider& slider)
+// Puts the slider at the value (a value outside its range goes to the nearer
+// end) and gives its title the "(Disabled)" form when it stands at kThresholdOff.
+void showThreshold(QSlider& slider, QLabel& title, int titleId, int32_t value)
 {
-    QString title = forms::loadString(titleId);
+    slider.setValue(value);
+    QString text = forms::loadString(titleId);
     if (slider.value() == kThresholdOff)
-        title += forms::loadString(1070);
-    return title;
+        text += forms::loadString(1070);
+    title.setText(text);
 }
 
 // Four bytes as upper-case hexadecimal without leading zeros: 1.2.A.0.
@@ -128,30 +164,26 @@ void fillConfigurationPage(MainForm& form)
     ProgramState& state = form.state;
     ConfigurationPage& page = *form.w.configurationPage;
     state.gbSiteSurveyConnect = 0;
-    const std::string profile = profileText(form);
-    if (isNamed(profile)) {
-        RegEdit& registry = form.program.registry;
+    if (const std::optional<ProfileValues> profile = namedProfile(form)) {
         AdapterConfig& config = state.gCurConfig;
-        auto value = [&](std::string_view name) { return regpath::profileValue(profile, name); };
-
-        config.SSID = registry.regRead(value("SSID"));
+        config.SSID = profile->text("SSID");
         const std::string ssid = config.SSID.trimmed();
         page.SetSSID->setText(ssid.empty() ? QStringLiteral("Any") : QString::fromLatin1(ssid));
 
-        config.NetworkType = readNumber(registry, value("NetworkType"));
+        config.NetworkType = profile->number("NetworkType");
         if (config.NetworkType == 0 || config.NetworkType == kInfrastructure)
             page.NetworkType->setCurrentIndex(config.NetworkType);
 
-        config.TxRate = readNumber(registry, value("TxRate"));
+        config.TxRate = profile->number("TxRate");
         const auto rate = std::find(kRateMasks.begin(), kRateMasks.end(), config.TxRate);
         if (rate != kRateMasks.end())
             page.TxRate->setCurrentIndex(static_cast<int>(rate - kRateMasks.begin()));
 
-        config.Channel = readNumber(registry, value("Channel"));
+        config.Channel = profile->number("Channel");
         selectChannel(*page.Channel, state.gChannelTable, config.Channel);
         page.Channel->setEnabled(config.NetworkType != kInfrastructure);
 
-        config.PSMode = readNumber(registry, value("PSMode"));
+        config.PSMode = profile->number("PSMode");
         selectEntry(*page.CombConfPSMode, config.PSMode);
     }
     setDisabled({page.cmdConfUndo, page.cmdConfApply});
@@ -177,11 +209,9 @@ void fillAccessPointPage(MainForm& form)
     if (config.AP_HideSSID == 0 || config.AP_HideSSID == 1)
         page.HideSSID->setChecked(config.AP_HideSSID == 1);
 
-    page.AP_SetRTS_CTS->setValue(config.AP_RTSCTSThreshold);
-    page.AP_lblCTSRTSTitle->setText(thresholdTitle(1050, *page.AP_SetRTS_CTS));
+    showThreshold(*page.AP_SetRTS_CTS, *page.AP_lblCTSRTSTitle, 1050, config.AP_RTSCTSThreshold);
     page.AP_lblRTS_CTS->setText(QString::number(config.AP_RTSCTSThreshold));
-    page.AP_SetFragment->setValue(config.AP_FragmentThreshold);
-    page.AP_lblFragmentTitle->setText(thresholdTitle(1049, *page.AP_SetFragment));
+    showThreshold(*page.AP_SetFragment, *page.AP_lblFragmentTitle, 1049, config.AP_FragmentThreshold);
     page.AP_lblFragment->setText(QString::number(config.AP_FragmentThreshold));
 
     selectEntry(*page.AP_AuthMode, config.AP_AuthMode - 1);
@@ -310,25 +340,19 @@ void fillAdvancedPage(MainForm& form)
     ProgramState& state = form.state;
     AdvancedPage& page = *form.w.advancedPage;
     state.gbSiteSurveyConnect = 0;
-    const std::string profile = profileText(form);
-    if (isNamed(profile)) {
-        RegEdit& registry = form.program.registry;
+    if (const std::optional<ProfileValues> profile = namedProfile(form)) {
         AdapterConfig& config = state.gCurConfig;
-        auto value = [&](std::string_view name) { return regpath::profileValue(profile, name); };
-
-        config.FragmentThreshold = readNumber(registry, value("FragmentThreshold"));
-        page.SetFragment->setValue(config.FragmentThreshold);
-        page.lblFragmentTitle->setText(thresholdTitle(1049, *page.SetFragment));
+        config.FragmentThreshold = profile->number("FragmentThreshold");
+        showThreshold(*page.SetFragment, *page.lblFragmentTitle, 1049, config.FragmentThreshold);
         page.lblFragment->setText(QString::number(page.SetFragment->value()));
 
-        config.RTSCTSThreshold = readNumber(registry, value("RTSCTSThreshold"));
-        page.SetRTS_CTS->setValue(config.RTSCTSThreshold);
-        page.lblCTSRTSTitle->setText(thresholdTitle(1050, *page.SetRTS_CTS));
+        config.RTSCTSThreshold = profile->number("RTSCTSThreshold");
+        showThreshold(*page.SetRTS_CTS, *page.lblCTSRTSTitle, 1050, config.RTSCTSThreshold);
         page.lblRTS_CTS->setText(QString::number(page.SetRTS_CTS->value()));
 
-        config.AuthMode = readNumber(registry, value("Authentication Mode"));
+        config.AuthMode = profile->number("Authentication Mode");
         selectEntry(*page.AuthMode, config.AuthMode - 1);
-        config.Preamble = readNumber(registry, value("Pramble"));
+        config.Preamble = profile->number("Pramble");
         selectEntry(*page.Preamble, config.Preamble - 1);
         page.AuthMode->setEnabled(config.KeyLength >= 1);
     }

@@ -316,7 +316,10 @@ protected:
         writeNumber(path("KeyInUse"), wep.keyInUse);
     }
 
-    std::array<QLineEdit*, 4> keyBoxes() { return {sec().NetworkKey1, sec().NetworkKey2, sec().NetworkKey3, sec().NetworkKey4}; }
+    std::array<QLineEdit*, 4> keyBoxes()
+    {
+        return {sec().NetworkKey1, sec().NetworkKey2, sec().NetworkKey3, sec().NetworkKey4};
+    }
 
     void expectKeyBoxes(const QString& text, bool enabled)
     {
@@ -380,8 +383,9 @@ TEST_F(PageControllerSecurity, VariantsOfStoredSettings)
     const Case cases[] = {
         {"one empty key", {1, "", 0, 10, {"0123456789", "", "1111111111", "2222222222"}, 0, 1}, 1, false,
          &SecurityPage::DefaultKey1, "**********"},
-        {"128-bit ASCII keys", {2, "", 1, 13, {"abcdefghijklm", "nopqrstuvwxyz", "ABCDEFGHIJKLM", "NOPQRSTUVWXYZ"}, 0, 4},
-         0, false, &SecurityPage::DefaultKey4, "*************"},
+        {"128-bit ASCII keys",
+         {2, "", 1, 13, {"abcdefghijklm", "nopqrstuvwxyz", "ABCDEFGHIJKLM", "NOPQRSTUVWXYZ"}, 0, 4}, 0, false,
+         &SecurityPage::DefaultKey4, "*************"},
         {"keys from a passphrase", {2, "secret", 0, 26, {std::string(26, 'a'), std::string(26, 'a'),
                                                          std::string(26, 'a'), std::string(26, 'a')}, 1, 2},
          0, true, &SecurityPage::DefaultKey2, "**************************"},

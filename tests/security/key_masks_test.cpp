@@ -31,7 +31,10 @@ protected:
 
     SecurityPage& page() { return *window_.securityPage; }
     ProgramState& state() { return program_.state; }
-    std::array<QLineEdit*, 4> keyBoxes() { return {page().NetworkKey1, page().NetworkKey2, page().NetworkKey3, page().NetworkKey4}; }
+    std::array<QLineEdit*, 4> keyBoxes()
+    {
+        return {page().NetworkKey1, page().NetworkKey2, page().NetworkKey3, page().NetworkKey4};
+    }
 
     void selectFormat(KeyLengthEntry length, KeyType type)
     {
