@@ -1,8 +1,14 @@
-// Starts the program: the real services, start-up, then the window's event loop.
+// Starts the program: the real services, start-up, window load, then the
+// window's event loop until Exit. Ending any other way (SIGTERM, SIGINT, the
+// session quitting the program) runs Exit first, so the adapter is handed back
+// and closed and the icon goes.
 
 #include "core/form_initialize.h"
+#include "core/main_form.h"
 #include "core/main_window.h"
 #include "core/registry_paths.h"
+#include "core/termination_signals.h"
+#include "core/tray_icon.h"
 #include "platform/forms/string_table.h"
 
 #include <QApplication>
@@ -43,6 +49,14 @@ int main(int argc, char** argv)
     ProgramContext program(dialogs, clock, registryValues, adapters, folder);
 
     MainWindow window;
+    const std::unique_ptr<TrayIcon> tray = createTrayIcon();
+    MainForm form(program, window, *tray);
+    bool ended = false;
+    form.endProgram = [&ended] {
+        ended = true;
+        QCoreApplication::quit();
+    };
+
     switch (Form_Initialize(program, window)) {
     case StartOutcome::AnotherInstance:
         return EXIT_SUCCESS;
@@ -51,6 +65,16 @@ int main(int argc, char** argv)
     case StartOutcome::Continue:
         break;
     }
-    window.show();
+
+    // From here on an adapter may be open and the icon shown: every end runs Exit.
+    // A signal that comes during window load is taken up when the event loop runs.
+    auto exitUnlessEnded = [&form, &ended] {
+        if (!ended)
+            form.Exitprg_Click();
+    };
+    TerminationSignals terminations;
+    QObject::connect(&terminations, &TerminationSignals::requested, &form, exitUnlessEnded);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, exitUnlessEnded);
+    form.Form_Load();
     return app.exec();
 }

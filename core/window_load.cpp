@@ -1,1 +1,184 @@
-// Being written.
+// Window load, the buttons below the tabs, the close box, the icon menu's
+// entries and Exit.
+
+#include "core/adapter_lists.h"
+#include "core/adapter_setup.h"
+#include "core/link_info_page.h"
+#include "core/main_form.h"
+#include "core/limited_mode_layout.h"
+#include "pages/advanced_page.h"
+#include "pages/configuration_page.h"
+#include "platform/forms/string_table.h"
+#include "security/security_page.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+constexpr int kSiteSurveyTab = 3;
+constexpr int kAboutTab = 7;
+constexpr const char* kHelpFileName = "TesselHelp.html";
+
+// The system's wireless service holds the adapter: the window offers only the
+// station pages and leaves the adapter to the service.
+void enterLimitedModeAtLoad(MainForm& form)
+{
+    AdapterLibrary& adapters = form.program.adapters;
+    ProgramState& state = form.state;
+    state.gbWZCMode = -1;
+    if (QV_CALL(adapters, VBQueryWLFirmwareModeSTAAP, &state.gCurAdapter) == 1) {
+        const int32_t reloaded = QV_CALL(adapters, VBSetWLFirmwareReload, &state.gCurAdapter, 0);
+        forms::waitMs(form.program.clock, 1000);
+        if (reloaded == -1) {
+            form.program.dialogs.beep();
+            form.program.dialogs.messageBox(forms::loadString(1073) + " " + forms::loadString(1105),
+                                            forms::MsgButtons::Ok, forms::MsgIcon::Question,
+                                            forms::loadString(1073));
+        }
+    }
+    state.gStateFlags(kFlagOperatingMode) = 0;
+    QV_CALL(adapters, VBSetWLDisableWirelessZeroConfiguration, &state.gCurAdapter, 0);
+    showLimitedLayout(form.w);
+}
+
+void takeAdapterIntoUse(MainForm& form)
+{
+    AdapterLibrary& adapters = form.program.adapters;
+    ProgramState& state = form.state;
+    resetAdapterInfoTail(state.gCurAdapter);
+    if (QV_CALL(adapters, VBQVGetOSVersion) != kSystemWithWirelessService) {
+        form.CmdConfActivate_Click();
+        return;
+    }
+    if (QV_CALL(adapters, VBQueryWLCheckWZCStatus, &state.gCurAdapter) != 0) {
+        enterLimitedModeAtLoad(form);
+        return;
+    }
+    state.gbWZCMode = 0;
+    QV_CALL(adapters, VBSetWLDisableWirelessZeroConfiguration, &state.gCurAdapter, 1);
+    form.CmdConfActivate_Click();
+}
+
+void showWindowOnTab(MainForm& form, int tab)
+{
+    form.w.SSTab1->setCurrentIndex(tab);
+    form.w.show();
+    form.w.raise();
+    form.w.activateWindow();
+}
+
+} // namespace
+
+void MainForm::Form_Load()
+{
+    state.gbKeyTyped1 = 0;
+    state.gbKeyTyped2 = 0;
+    state.gbKeyTyped3 = 0;
+    state.gbKeyTyped4 = 0;
+
+    if (state.gAdapterMap(kAdapterMapAccepted) == 0) {
+        w.DetectCardOnTimer->start();
+        w.Timer3->stop();
+    } else {
+        state.gAllAdapterCount = static_cast<int16_t>(createAllAdapterList(program.adapters, state.gAllAdapterList));
+        fillAdapterList(*this);
+        w.linkInfoPage->AdapterList->setCurrentRow(0);
+        createMissingKeyValues(*this);
+        createMissingPreamble(*this);
+        loadProfileList(*this);
+        takeAdapterIntoUse(*this);
+        if (QV_CALL(program.adapters, VBQueryWLIsWindows95) == 1) {
+            forms::waitMs(program.clock, 5000);
+            applyStationConfig();
+        }
+        addTrayIcon();
+    }
+
+    w.configurationPage->cmdConfApply->setEnabled(false);
+    w.securityPage->cmdSecApply->setEnabled(false);
+    w.advancedPage->cmdAdvApply->setEnabled(false);
+    state.gStateFlags(kFlagBusy) = 0;
+
+    // F1 anywhere in the window opens the help file, as the Help button does.
+    auto* help = new QShortcut(QKeySequence::HelpContents, &w);
+    help->setObjectName(QStringLiteral("helpShortcut"));
+    connect(help, &QShortcut::activated, this, &MainForm::HelpButton_Click);
+
+    w.hide();
+    w.Timer1->stop();
+    w.SubmitSecurity->setEnabled(false);
+    const int modeText = state.gStateFlags(kFlagOperatingMode) == 1 ? 1104 : 1109;
+    w.setWindowTitle(forms::loadString(1072) + " " + forms::loadString(modeText));
+}
+
+void MainForm::Form_QueryUnload(int16_t& cancel, int16_t unloadMode)
+{
+    if (unloadMode != 0) {
+        // The window closes for another reason than the user (the session ends):
+        // the program ends with it, handing the adapter back as Exit does.
+        Exitprg_Click();
+        return;
+    }
+    cancel = -1;
+    w.hide();
+    if (state.gStateFlags(kFlagAdapterOpened) == 1) {
+        w.Timer1->stop();
+        w.Timer2->start();
+    }
+}
+
+void MainForm::Submit_Click()
+{
+    if (state.gbWZCMode != -1) {
+        // Each Apply button is looked at just before it would run: an earlier
+        // Apply may have changed what the next one offers.
+        for (QPushButton* apply :
+             {w.configurationPage->cmdConfApply, w.securityPage->cmdSecApply, w.advancedPage->cmdAdvApply}) {
+            if (apply->isEnabled())
+                apply->click();
+        }
+    }
+    w.hide();
+}
+
+void MainForm::Command4_Click()
+{
+    w.hide();
+}
+
+void MainForm::HelpButton_Click()
+{
+    const QString path = QString::fromStdString(program.programFolder) + "/" + kHelpFileName;
+    if (!QFileInfo(path).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+        program.dialogs.messageBox(QStringLiteral("The help file %1 cannot be opened.").arg(path),
+                                   forms::MsgButtons::Ok, forms::MsgIcon::Warning, forms::loadString(1072));
+    }
+}
+
+void MainForm::AboutA_Click()
+{
+    showWindowOnTab(*this, kAboutTab);
+}
+
+void MainForm::ViewAvailableNetworkA_Click()
+{
+    showWindowOnTab(*this, kSiteSurveyTab);
+}
+
+void MainForm::Exitprg_Click()
+{
+    resetAdapterInfoTail(state.gCurAdapter);
+    if (QV_CALL(program.adapters, VBQVGetOSVersion) == kSystemWithWirelessService)
+        QV_CALL(program.adapters, VBSetWLDisableWirelessZeroConfiguration, &state.gCurAdapter, 0);
+    QV_CALL(program.adapters, VBQvCloseAdapter, &state.gCurAdapter);
+    removeTrayIcon();
+    forms::waitMs(program.clock, 1000);
+    endProgram();
+}
