@@ -1,7 +1,12 @@
 #pragma once
 
 // Worlds for the simulated adapter library in the window tests, the
-// configuration file that accepts their adapters, and reading the call log.
+// configuration file that accepts their adapters, reading the call log, and
+// the tabs the window offers.
+
+#include "core/main_window.h"
+
+#include <QTabWidget>
 
 #include <algorithm>
 #include <string>
@@ -60,6 +65,16 @@ inline long countOf(const std::vector<std::string>& log, const std::string& call
 inline bool contains(const std::vector<std::string>& log, const std::string& entry)
 {
     return std::find(log.begin(), log.end(), entry) != log.end();
+}
+
+inline std::vector<int> visibleTabs(const MainWindow& window)
+{
+    std::vector<int> tabs;
+    for (int i = 0; i < window.SSTab1->count(); ++i) {
+        if (window.SSTab1->isTabVisible(i))
+            tabs.push_back(i);
+    }
+    return tabs;
 }
 
 } // namespace adapter_world

@@ -57,15 +57,7 @@ protected:
         return adapter;
     }
 
-    std::vector<int> visibleTabs() const
-    {
-        std::vector<int> tabs;
-        for (int i = 0; i < window_.SSTab1->count(); ++i) {
-            if (window_.SSTab1->isTabVisible(i))
-                tabs.push_back(i);
-        }
-        return tabs;
-    }
+    std::vector<int> visibleTabs() const { return adapter_world::visibleTabs(window_); }
 
     static std::vector<std::string> items(const QComboBox& list)
     {

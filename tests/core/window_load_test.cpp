@@ -54,15 +54,7 @@ protected:
         return regCheckValue(registry_.keys(), registry::kLocalMachine, key, name) == 0;
     }
 
-    std::vector<int> visibleTabs() const
-    {
-        std::vector<int> tabs;
-        for (int i = 0; i < window_.SSTab1->count(); ++i) {
-            if (window_.SSTab1->isTabVisible(i))
-                tabs.push_back(i);
-        }
-        return tabs;
-    }
+    std::vector<int> visibleTabs() const { return adapter_world::visibleTabs(window_); }
 
     static long position(const std::vector<std::string>& log, const std::string& entry)
     {
