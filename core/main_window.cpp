@@ -41,6 +41,8 @@ MainWindow::MainWindow(QWidget* parent)
     : QWidget(parent)
 {
     SSTab1 = named<QTabWidget>("SSTab1", this);
+    // The window grows to show every tab of the mode in one row.
+    SSTab1->setUsesScrollButtons(false);
     linkInfoPage = new LinkInfoPage;
     configurationPage = new ConfigurationPage;
     accessPointPage = new AccessPointPage;
