@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  iproute2 xvfb xauth x11-utils imagemagick
+  iproute2 xvfb xauth x11-utils xdotool imagemagick
 )
 
 missing=()
