@@ -16,6 +16,10 @@
 
 inline constexpr const char* kAdapterLibraryFile = "libQv12app.so";
 
+// What VBQVGetOSVersion answers on the system whose wireless service can manage
+// the adapter.
+inline constexpr int32_t kSystemWithWirelessService = 7;
+
 struct AdapterLibraryFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

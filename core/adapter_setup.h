@@ -7,10 +7,6 @@
 
 class MainForm;
 
-// What VBQVGetOSVersion answers on the system whose wireless service can
-// manage the adapter.
-inline constexpr int32_t kSystemWithWirelessService = 7;
-
 // AdapterList shows the descriptions of the accepted adapters in gAdapterMap
 // order, no entry selected; gAdapterMap16 mirrors their map entries.
 void fillAdapterList(MainForm& form);

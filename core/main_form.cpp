@@ -48,16 +48,22 @@ MainForm::MainForm(ProgramContext& program, MainWindow& window, TrayIcon& tray)
     connectHandlers();
 }
 
-std::string MainForm::selectedDriverKey()
+std::string MainForm::selectedInstance()
 {
     const int position = w.linkInfoPage->AdapterList->currentRow();
+    if (position < 0 || position >= kAdapterListSize)
+        return {};
+    const int listIndex = state.gAdapterMap(position + 1);
+    if (listIndex < 1 || listIndex > kAdapterListSize)
+        return {};
+    const AdapterEntry& entry = state.gAdapterList(listIndex);
+    return regpath::instanceNumber(entry.Instance, sizeof entry.Instance);
+}
+
+std::string MainForm::selectedDriverKey()
+{
     const bool windows9x = QV_CALL(program.adapters, VBQueryWLIsWindows95) == 1;
-    const int listIndex = position >= 0 && position < kAdapterListSize ? state.gAdapterMap(position + 1) : 0;
-    const std::string instance = listIndex >= 1 && listIndex <= kAdapterListSize
-                                     ? regpath::instanceNumber(state.gAdapterList(listIndex).Instance,
-                                                               sizeof(AdapterEntry::Instance))
-                                     : std::string();
-    return regpath::driverKeyRelative(windows9x, instance);
+    return regpath::driverKeyRelative(windows9x, selectedInstance());
 }
 
 void MainForm::connectHandlers()

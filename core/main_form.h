@@ -89,6 +89,8 @@ public:
     void APOption_Click();
     void StationOption_Click();
     void CmdInfoScan_Click();
+    // The beep and message of a firmware reload that failed.
+    void reportFirmwareReloadFailure();
 
     // Page controller.
     void SSTab1_Click(int16_t previousTab);
@@ -108,7 +110,9 @@ public:
     void setWepInterface(bool bVisable);
     void setDefaultKey(bool bVisable);
 
-    // The driver key of the adapter selected in AdapterList, below HKEY_LOCAL_MACHINE.
+    // The instance number of the adapter selected in AdapterList (empty when
+    // none is), and its driver key below HKEY_LOCAL_MACHINE.
+    std::string selectedInstance();
     std::string selectedDriverKey();
 
 private:

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int32_t kStationFirmware = 0;
 constexpr int32_t kAccessPointFirmware = 1;
-constexpr int32_t kSystemWithWirelessService = 7;
 constexpr int32_t kReloadFailed = -1;
 constexpr int32_t kModeReloadWaitMs = 3000;
 constexpr int32_t kLimitedReloadWaitMs = 1000;
@@ -31,14 +30,6 @@ constexpr int32_t kReconnectStepWaitMs = 1000;
 constexpr const char* kDummySsid = "TestTestTest";
 
 constexpr std::size_t kSsidBufferSize = 33;
-
-void reportReloadFailure(forms::Dialogs& dialogs)
-{
-    const QString title = forms::loadString(1073);
-    dialogs.beep();
-    dialogs.messageBox(title + QStringLiteral(" ") + forms::loadString(1105), forms::MsgButtons::Ok,
-                       forms::MsgIcon::Question, title);
-}
 
 // The SSID read back into the buffer: blanks removed from both ends of the
 // whole buffer, then cut at its first NUL.
@@ -72,7 +63,7 @@ void MainForm::switchOperatingMode()
         const int32_t result = QV_CALL(program.adapters, VBSetWLFirmwareReload, &state.gCurAdapter, newFirmware);
         forms::waitMs(program.clock, kModeReloadWaitMs);
         if (result == kReloadFailed)
-            reportReloadFailure(program.dialogs);
+            reportFirmwareReloadFailure();
     }
 
     applyModeSettings();
@@ -98,7 +89,7 @@ void MainForm::StationOption_Click()
     const int32_t result = QV_CALL(program.adapters, VBSetWLFirmwareReload, &state.gCurAdapter, kStationFirmware);
     forms::waitMs(program.clock, kLimitedReloadWaitMs);
     if (result == kReloadFailed)
-        reportReloadFailure(program.dialogs);
+        reportFirmwareReloadFailure();
 }
 
 void MainForm::CmdInfoScan_Click()
@@ -121,4 +112,12 @@ void MainForm::CmdInfoScan_Click()
 
     w.Timer1->start();
     program.dialogs.setPointer(forms::Pointer::Normal);
+}
+
+void MainForm::reportFirmwareReloadFailure()
+{
+    const QString title = forms::loadString(1073);
+    program.dialogs.beep();
+    program.dialogs.messageBox(title + QStringLiteral(" ") + forms::loadString(1105), forms::MsgButtons::Ok,
+                               forms::MsgIcon::Question, title);
 }

@@ -36,12 +36,8 @@ void enterLimitedModeAtLoad(MainForm& form)
     if (QV_CALL(adapters, VBQueryWLFirmwareModeSTAAP, &state.gCurAdapter) == 1) {
         const int32_t reloaded = QV_CALL(adapters, VBSetWLFirmwareReload, &state.gCurAdapter, 0);
         forms::waitMs(form.program.clock, 1000);
-        if (reloaded == -1) {
-            form.program.dialogs.beep();
-            form.program.dialogs.messageBox(forms::loadString(1073) + " " + forms::loadString(1105),
-                                            forms::MsgButtons::Ok, forms::MsgIcon::Question,
-                                            forms::loadString(1073));
-        }
+        if (reloaded == -1)
+            form.reportFirmwareReloadFailure();
     }
     state.gStateFlags(kFlagOperatingMode) = 0;
     QV_CALL(adapters, VBSetWLDisableWirelessZeroConfiguration, &state.gCurAdapter, 0);

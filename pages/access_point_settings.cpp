@@ -33,7 +33,7 @@ int32_t within(int32_t value, int32_t low, int32_t high, int32_t fallback)
 // adapter's driver key, its security values and filter under the program's key.
 class StoredApSettings {
 public:
-    explicit StoredApSettings(MainForm& form) : form_(form), instance_(selectedInstance(form)) {}
+    explicit StoredApSettings(MainForm& form) : form_(form), instance_(form.selectedInstance()) {}
 
     std::string driverText(std::string_view value)
     {

@@ -15,7 +15,7 @@ void MainForm::applyStationConfig()
     ConfigurationPage& conf = *w.configurationPage;
     AdapterConfig& config = state.gCurConfig;
     WLAdapterInfo& adapter = state.gCurAdapter;
-    const std::string instance = selectedInstance(*this);
+    const std::string instance = selectedInstance();
     resetAdapterInfoTail(adapter);
 
     if (const int position = conf.Channel->currentIndex(); position >= 0) {

@@ -70,18 +70,6 @@ int channelPosition(const ProgramState& state, int32_t channel, int items)
     return -1;
 }
 
-std::string selectedInstance(MainForm& form)
-{
-    const int position = form.w.linkInfoPage->AdapterList->currentRow();
-    if (position < 0 || position >= kAdapterListSize)
-        return {};
-    const int listIndex = form.state.gAdapterMap(position + 1);
-    if (listIndex < 1 || listIndex > kAdapterListSize)
-        return {};
-    const AdapterEntry& entry = form.state.gAdapterList(listIndex);
-    return regpath::instanceNumber(entry.Instance, sizeof entry.Instance);
-}
-
 void writeDriverValue(MainForm& form, std::string_view instance, std::string_view valueName, std::string_view text,
                       NdiCopy copy)
 {

@@ -52,10 +52,6 @@ int txRatePosition(int32_t mask);
 // (gChannelTable) is the given one; -1 when none of them is.
 int channelPosition(const ProgramState& state, int32_t channel, int items);
 
-// The driver class instance of the adapter selected in AdapterList; empty text,
-// which names no key, when no adapter is selected.
-std::string selectedInstance(MainForm& form);
-
 enum class NdiCopy { No, Yes };
 // Writes a driver key value as text and, on Windows 9x when asked, its NDI copy.
 // Asks the adapter library which system it is on every time.

@@ -1,3 +1,4 @@
+#include "tests/core/adapter_world.h"
 #include "tests/core/program_fixture.h"
 
 #include "core/registry_paths.h"
@@ -13,17 +14,6 @@
 
 namespace {
 
-std::string jsonEscaped(const std::string& text)
-{
-    std::string escaped;
-    for (char c : text) {
-        if (c == '\\' || c == '"')
-            escaped += '\\';
-        escaped += c;
-    }
-    return escaped;
-}
-
 // A world of adapters whose driver keys carry the given identifiers, in list order.
 std::string worldWithDeviceIds(const std::vector<std::string>& ids)
 {
@@ -34,7 +24,7 @@ std::string worldWithDeviceIds(const std::vector<std::string>& ids)
         if (!adapters.empty())
             adapters += ",";
         adapters += R"({"name": "adapter)" + std::to_string(i + 1) + R"(", "instance": ")" + instance
-                    + R"(", "matchingDeviceId": ")" + jsonEscaped(ids[i]) + R"(", "mac": "00:A0:C5:00:00:0)"
+                    + R"(", "matchingDeviceId": ")" + adapter_world::escaped(ids[i]) + R"(", "mac": "00:A0:C5:00:00:0)"
                     + std::to_string(i % 10) + R"("})";
     }
     return R"({"system": {"versionCode": 7}, "adapters": [)" + adapters + "]}";
