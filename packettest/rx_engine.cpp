@@ -37,7 +37,9 @@ CRxEngine::~CRxEngine()
 
 bool CRxEngine::StartCapture(const CaptureRequest& request)
 {
+    bool prepared = false;
     auto prepare = [&] {
+        prepared = true;
         CaptureOptions options = request.options;
         options.remote.reset();
         if (request.remote) {
@@ -56,7 +58,10 @@ bool CRxEngine::StartCapture(const CaptureRequest& request)
     };
     if (startRun(prepare, [this] { CaptureThreadProc(); }))
         return true;
-    reporter_.closeLog();
+    // Only a log this request opened is closed: a refused request leaves the
+    // running capture's log alone.
+    if (prepared)
+        reporter_.closeLog();
     return false;
 }
 

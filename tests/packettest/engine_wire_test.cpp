@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -117,6 +123,27 @@ TEST_F(EngineWireTest, CloseWaitsForTheRunAndItsCallbacks)
                                  CallCounter::callback, records.data(), 1, nullptr, nullptr, 0, nullptr));
     QVTxClose(rx);
     EXPECT_TRUE(captureDone.finished);
+}
+
+TEST_F(EngineWireTest, RefusedStartLeavesTheRunningCapturesLogAlone)
+{
+    EngineHandle tx(QVTxCreate(&txAdapter));
+    EngineHandle rx(QVRxCreate(&rxAdapter));
+    const auto path = std::filesystem::temp_directory_path() / ("quadrel-second-start." + std::to_string(getpid()));
+    CallCounter reports, captured;
+    ASSERT_TRUE(QVRxStartCapture(rx, nullptr, 0, true, true, false, false, CallCounter::callback, &captured,
+                                 REPORT_ALL, CallCounter::callback, nullptr, 0, nullptr, nullptr, 0, path.c_str()));
+    ASSERT_TRUE(captureArmed(kRxHandle));
+    EXPECT_FALSE(startCapture(rx)) << "one capture at a time";
+    CallCounter sent;
+    ASSERT_TRUE(QVTxSend(tx, 0, nullptr, 36, 3, 0, true, false, false, 0, CallCounter::callback, &sent));
+    ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(rx) == 3; }));
+    QVRxStopCapture(rx);
+    ASSERT_TRUE(eventually([&] { return captured.calls == 1; }));
+    std::ifstream in(path, std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    EXPECT_NE(log.find("Frame Number: 3\r\r\n"), std::string::npos) << "frames after the refused start are logged";
 }
 
 TEST_F(EngineWireTest, RefusedSendEndsTheRunWithItsCallback)
