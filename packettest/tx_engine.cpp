@@ -80,8 +80,9 @@ void CTxEngine::SendThreadProc()
     const bool canSend = QVN_IsWindowsNT();
     for (;;) {
         QvnWaitForEvent(wakeEvent(), kCompletionWaitMs, true);
-        if (run_.intervalMs > 0)
-            QvnSleepEx(static_cast<uint32_t>(run_.intervalMs), false);
+        // The pause runs no completions, but a stop request ends it.
+        if (run_.intervalMs > 0 && isRunning())
+            QvnWaitForEvent(wakeEvent(), static_cast<uint32_t>(run_.intervalMs), false);
         if (run_.frameCount && framesSent_ >= run_.frameCount)
             requestStop();
         if (!isRunning())

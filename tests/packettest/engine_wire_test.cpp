@@ -146,6 +146,20 @@ TEST_F(EngineWireTest, RefusedStartLeavesTheRunningCapturesLogAlone)
     EXPECT_NE(log.find("Frame Number: 3\r\r\n"), std::string::npos) << "frames after the refused start are logged";
 }
 
+TEST_F(EngineWireTest, StopEndsTheIntervalPause)
+{
+    EngineHandle tx(QVTxCreate(&txAdapter));
+    // Stopped at once, and stopped while the worker is in its first pause.
+    for (int stopAfterMs : {0, 50}) {
+        CallCounter done;
+        ASSERT_TRUE(QVTxSend(tx, 0, nullptr, 36, 0, 20000, false, false, false, 0, CallCounter::callback, &done));
+        std::this_thread::sleep_for(std::chrono::milliseconds(stopAfterMs));
+        QVTxSendStop(tx);
+        ASSERT_TRUE(eventually([&] { return done.calls == 1; })) << "stopped after " << stopAfterMs << " ms";
+        EXPECT_EQ(QVTxGetPacketSent(tx), 0u);
+    }
+}
+
 TEST_F(EngineWireTest, RefusedSendEndsTheRunWithItsCallback)
 {
     EngineHandle tx(QVTxCreate(&txAdapter));
