@@ -101,10 +101,12 @@ void setDisabled(std::initializer_list<QWidget*> controls)
         control->setEnabled(false);
 }
 
-// A number that names no entry leaves the list with no entry selected.
-void selectEntry(QComboBox& list, int32_t position)
+// A number that names no entry leaves the list with no entry selected. The
+// position is 64-bit: stored numbers reach the ends of the int32 range, and the
+// 1-based ones are taken down by one.
+void selectEntry(QComboBox& list, int64_t position)
 {
-    list.setCurrentIndex(position >= 0 && position < list.count() ? position : -1);
+    list.setCurrentIndex(position >= 0 && position < list.count() ? static_cast<int>(position) : -1);
 }
 
 // The first entry whose channel is the one given; none: the list stays as it is.
@@ -214,7 +216,7 @@ void fillAccessPointPage(MainForm& form)
     showThreshold(*page.AP_SetFragment, *page.AP_lblFragmentTitle, 1049, config.AP_FragmentThreshold);
     page.AP_lblFragment->setText(QString::number(config.AP_FragmentThreshold));
 
-    selectEntry(*page.AP_AuthMode, config.AP_AuthMode - 1);
+    selectEntry(*page.AP_AuthMode, int64_t{config.AP_AuthMode} - 1);
     page.AP_AuthMode->setEnabled(config.AP_KeyLength != 0);
     selectEntry(*page.AP_TxPowerLevel, config.AP_TxPowerLevel);
 
@@ -351,9 +353,9 @@ void fillAdvancedPage(MainForm& form)
         page.lblRTS_CTS->setText(QString::number(page.SetRTS_CTS->value()));
 
         config.AuthMode = profile->number("Authentication Mode");
-        selectEntry(*page.AuthMode, config.AuthMode - 1);
+        selectEntry(*page.AuthMode, int64_t{config.AuthMode} - 1);
         config.Preamble = profile->number("Pramble");
-        selectEntry(*page.Preamble, config.Preamble - 1);
+        selectEntry(*page.Preamble, int64_t{config.Preamble} - 1);
         page.AuthMode->setEnabled(config.KeyLength >= 1);
     }
     setDisabled({page.cmdAdvUndo, page.cmdAdvApply});

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -505,6 +506,32 @@ TEST_F(PageController, AdvancedLoadsTheNamedProfile)
         EXPECT_EQ(adv().AuthMode->isEnabled(), c.keyLength >= 1);
         expectDisabled({adv().cmdAdvUndo, adv().cmdAdvApply});
     }
+}
+
+// Stored numbers reach the ends of the int32 range; the lists they select by
+// their 1-based number then select no entry.
+TEST_F(PageController, LowestStoredNumbersSelectNoEntry)
+{
+    addProfiles();
+    for (const char* name : {"Authentication Mode", "Pramble"})
+        registry_.regWriteString(profileValue(name), "-2147483648");
+    adv().AuthMode->setCurrentIndex(0);
+    adv().Preamble->setCurrentIndex(0);
+
+    show(Advanced);
+
+    EXPECT_EQ(state().gCurConfig.AuthMode, INT32_MIN);
+    EXPECT_EQ(adv().AuthMode->currentIndex(), -1);
+    EXPECT_EQ(adv().Preamble->currentIndex(), -1);
+
+    useAccessPointMode();
+    ap().AP_AuthMode->addItems({QStringLiteral("Open system"), QStringLiteral("Shared key"), QStringLiteral("Auto")});
+    ap().AP_AuthMode->setCurrentIndex(0);
+    state().gCurConfig.AP_AuthMode = INT32_MIN;
+
+    show(AccessPoint);
+
+    EXPECT_EQ(ap().AP_AuthMode->currentIndex(), -1);
 }
 
 TEST_F(PageController, UndoRefillsOnlyThePageShown)
