@@ -80,11 +80,13 @@ std::string_view readReply()
     char* buffer = state.ResponseBuffer.data();
     driver.ibrd(state.InstrumentHandle, buffer, kResponseSize);
     const long count = driver.status().ibcntl;
-    if (driver.lastCallFailed() || count < 1 || count > kResponseSize) {
+    // A reply ends with its line feed; without it the read stopped inside the
+    // reply (buffer full, instrument gone) and what arrived is only its start.
+    if (driver.lastCallFailed() || count < 1 || count > kResponseSize || buffer[count - 1] != '\n') {
         buffer[0] = '\0';
         return {};
     }
-    buffer[count - 1] = '\0'; // the reply's terminator
+    buffer[count - 1] = '\0';
     return std::string_view(buffer);
 }
 

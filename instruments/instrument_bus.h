@@ -19,9 +19,9 @@ int takeCurrentOffLine();
 void releaseDescriptor(int unitDescriptor);
 
 void sendCommand(std::string_view line);
-// Reads one reply into the response buffer and returns it without its
-// terminator; a failed read gives an empty text, so a late, partial or stale
-// reply is never taken for an answer.
+// Reads one reply into the response buffer and returns it without its line
+// feed; a failed read, or one that did not end at a line feed, gives an empty
+// text, so a late, partial or stale reply is never taken for an answer.
 std::string_view readReply();
 
 bool lastBusCallFailed();

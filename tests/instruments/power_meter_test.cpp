@@ -38,24 +38,34 @@ TEST_F(MelvoxPowerMeter, ReadingsOfEveryKind)
         {Response::reply("9.91E37"), 0},
         {Response::reply("1e10"), 0}, // no int holds 100 times it
         {Response::raw(std::string(2000, '5') + "\n"), 0},
+        // Longer than the reply buffer: what fits is the start of a number, not the number.
+        {Response::raw("1.5" + std::string(1100, '0') + "E+01\n"), 0},
         {Response::silent(), 0},
     };
-    testing::internal::CaptureStdout();
     for (const auto& [reply, expected] : cases) {
         powerMeter_.answer(kPowerQuery, reply);
-        EXPECT_EQ(ReadPowerMeter(), expected) << reply.bytes;
+        testing::internal::CaptureStdout();
+        const int power = ReadPowerMeter();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(power, expected) << reply.bytes.substr(0, 40);
     }
     powerMeter_.answer(kPowerQuery, Response::reply("20"));
+    testing::internal::CaptureStdout();
     EXPECT_EQ(VBReadPowerMeter(), 2000);
     testing::internal::GetCapturedStdout();
 }
 
 TEST_F(MelvoxPowerMeter, AHangUpGivesZeroAndAnEmptyReply)
 {
-    powerMeter_.answer(kPowerQuery, Response::hangUp());
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(ReadPowerMeter(), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Data read: \n");
+    // With or without part of a reply before it: the bytes before a hang-up are no reply.
+    for (const Response& hangUp : {Response::hangUp(), Response::hangUpAfter("15.25")}) {
+        ASSERT_EQ(ChkPowMeter(), 1);
+        powerMeter_.answer(kPowerQuery, hangUp);
+        testing::internal::CaptureStdout();
+        const int power = ReadPowerMeter();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Data read: \n") << hangUp.bytes;
+        EXPECT_EQ(power, 0) << hangUp.bytes;
+    }
 }
 
 } // namespace

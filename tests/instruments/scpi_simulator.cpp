@@ -156,9 +156,11 @@ bool ScpiSimulator::handleLines(Client& client)
         const Response response = inTurn.front();
         if (inTurn.size() > 1)
             inTurn.erase(inTurn.begin());
-        if (response.kind == Response::Kind::HangUp)
-            return false;
         client.output += response.bytes;
+        if (response.kind == Response::Kind::HangUp) {
+            send(client);
+            return false;
+        }
     }
     return true;
 }

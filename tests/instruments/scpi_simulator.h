@@ -2,8 +2,9 @@
 
 // A LAN instrument for tests: listens on 127.0.0.1 (ephemeral port), records
 // every line it receives and answers the queries a test has set up. A query it
-// does not know gets no answer. Answers can also be silence, a hang-up, or any
-// bytes at all (garbage, a reply without its line feed, a flood).
+// does not know gets no answer. Answers can also be silence, a hang-up (after
+// some bytes or none), or any bytes at all (garbage, a reply without its line
+// feed, a flood).
 
 #include <condition_variable>
 #include <cstdint>
@@ -26,6 +27,8 @@ struct Response {
     static Response raw(std::string bytes) { return {Kind::Bytes, std::move(bytes)}; }
     static Response silent() { return {Kind::Silent, {}}; }
     static Response hangUp() { return {Kind::HangUp, {}}; }
+    // These bytes, then a hang-up: a reply cut off by the instrument going away.
+    static Response hangUpAfter(std::string bytes) { return {Kind::HangUp, std::move(bytes)}; }
 };
 
 class ScpiSimulator {
