@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 #include <initializer_list>
@@ -157,10 +158,12 @@ QStringList applyStartupCaptions(QWidget& window, int16_t operatingMode)
             missing << QString::fromLatin1(list.list);
             continue;
         }
+        // A filled list starts with no entry chosen; Qt would choose the first
+        // on the way, and so run the list's change handler before the window loads.
+        const QSignalBlocker quiet(combo);
         combo->clear();
         for (const Entry& entry : list.entries)
             combo->addItem(entryText(entry));
-        // A filled list starts with no entry chosen; Qt would choose the first.
         combo->setCurrentIndex(-1);
     }
     return missing;

@@ -192,6 +192,23 @@ TEST_F(StartupTest, EveryCaptionedControlExists)
     EXPECT_EQ(applyStartupCaptions(window_, 0), QStringList());
 }
 
+// The lists are filled before the window loads: no entry is chosen on the way,
+// so none of their change handlers runs.
+TEST_F(StartupTest, FillingTheListsChoosesNoEntry)
+{
+    std::vector<std::string> changes;
+    for (const char* name : {"NetworkType", "TxRate", "CombConfPSMode", "KeyLength", "AuthMode", "Preamble"}) {
+        auto* list = window_.findChild<QComboBox*>(QString::fromLatin1(name));
+        ASSERT_NE(list, nullptr) << name;
+        QObject::connect(list, &QComboBox::currentIndexChanged, list,
+                         [&changes, name](int index) { changes.push_back(name + (" " + std::to_string(index))); });
+    }
+
+    applyStartupCaptions(window_, 0);
+
+    EXPECT_EQ(changes, std::vector<std::string>());
+}
+
 TEST_F(StartupTest, AccessPointModeCaptions)
 {
     applyStartupCaptions(window_, 1);
