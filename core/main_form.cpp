@@ -40,6 +40,37 @@ private:
     MainForm& form_;
 };
 
+// A click on the adapter entry already selected picks it again, as a click on
+// another entry does: after a failed open the user can try the same adapter
+// once more. A click that changes the entry is run by the row change alone,
+// and the second click of a double-click picks nothing.
+class SameEntryPick : public QObject {
+public:
+    SameEntryPick(MainForm& form, QListWidget& list) : QObject(&list), form_(form), list_(list)
+    {
+        list.viewport()->installEventFilter(this);
+        connect(&list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+            if (list_.row(item) == rowAtPress_)
+                form_.AdapterList_Click();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            rowAtPress_ = list_.currentRow();
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            rowAtPress_ = -1;
+        return false;
+    }
+
+private:
+    MainForm& form_;
+    QListWidget& list_;
+    int rowAtPress_ = -1;
+};
+
 } // namespace
 
 MainForm::MainForm(ProgramContext& program, MainWindow& window, TrayIcon& tray)
@@ -78,6 +109,7 @@ void MainForm::connectHandlers()
         if (row >= 0)
             AdapterList_Click();
     });
+    new SameEntryPick(*this, *info.AdapterList);
     connect(info.DisplayUnit, &QPushButton::clicked, this, &MainForm::DisplayUnit_Click);
     connect(info.StationOption, &QRadioButton::toggled, this, [this](bool on) {
         if (on)

@@ -13,16 +13,20 @@
 #include "tests/core/form_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -214,6 +218,80 @@ TEST_F(AdapterSelection, FailedOpenLeavesTheAdapterInUse)
     EXPECT_EQ(std::memcmp(&program_.state.gCurAdapter, &inUse, sizeof inUse), 0);
     EXPECT_TRUE(answers(program_.state.gCurAdapter));
     EXPECT_FALSE(window_.Timer1->isActive());
+}
+
+// The user clicks entries of the shown adapter list with the mouse.
+class AdapterSelectionByMouse : public AdapterSelection {
+protected:
+    void send(QEvent::Type type, int row)
+    {
+        QListWidget& list = *window_.linkInfoPage->AdapterList;
+        const QPointF at = list.visualItemRect(list.item(row)).center();
+        QMouseEvent event(type, at, list.viewport()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(list.viewport(), &event);
+    }
+
+    void click(int row)
+    {
+        send(QEvent::MouseButtonPress, row);
+        send(QEvent::MouseButtonRelease, row);
+    }
+
+    int opens()
+    {
+        const std::vector<std::string> log = sim_.callLog();
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [](const std::string& call) {
+            return call.starts_with("VBQvOpenAdapter(");
+        }));
+    }
+};
+
+TEST_F(AdapterSelectionByMouse, TheSelectedEntryPickedAgainAfterAFailedOpenOpensTheAdapter)
+{
+    sim_.forceResult("VBQvOpenAdapter", 0, 2);
+    startWith({Adapter{}});
+    ASSERT_EQ(window_.linkInfoPage->AdapterList->currentRow(), 0);
+    ASSERT_FALSE(window_.Timer2->isActive());
+    window_.show();
+    sim_.clearCallLog();
+
+    click(0);
+
+    EXPECT_EQ(opens(), 1);
+    EXPECT_TRUE(answers(program_.state.gCurAdapter));
+    EXPECT_TRUE(window_.Timer2->isActive());
+    EXPECT_TRUE(window_.DetectCardOffTimer->isActive());
+}
+
+TEST_F(AdapterSelectionByMouse, EachPickOpensOnce)
+{
+    startWith({Adapter{}, second()});
+    window_.show();
+    struct Case {
+        const char* name;
+        std::function<void()> pick;
+        const char* opened;
+    };
+    const Case cases[] = {
+        {"another entry", [this] { click(1); }, "TesselUSB1"},
+        {"the selected entry", [this] { click(1); }, "TesselUSB1"},
+        {"a double-click on another entry",
+         [this] {
+             click(0);
+             send(QEvent::MouseButtonDblClick, 0);
+             send(QEvent::MouseButtonRelease, 0);
+         },
+         "TesselUSB0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim_.clearCallLog();
+        c.pick();
+        EXPECT_EQ(opens(), 1);
+        EXPECT_STREQ(program_.state.gCurAdapter.name, c.opened);
+        EXPECT_TRUE(answers(program_.state.gCurAdapter));
+    }
 }
 
 TEST_F(AdapterSelection, PickingTheSecondAdapterOpensItAndClosesTheFirst)
