@@ -146,6 +146,10 @@ void takeArrivedAdapterIntoUse(MainForm& form)
         showLimitedLayout(form.w);
         return;
     }
+    // Removed while the service held it: the limited mode ends here, with the
+    // mode options and Re-Connect usable again; profile activation sets the mode.
+    if (state.gbWZCMode == -1)
+        showLayoutAfterLimitedMode(form.w, false);
     state.gbWZCMode = 0;
     QV_CALL(adapters, VBSetWLDisableWirelessZeroConfiguration, &state.gCurAdapter, 1);
     form.w.SSTab1->setTabVisible(kApConfigurationTab, false);

@@ -532,4 +532,32 @@ TEST_F(HotPlug, ArrivalWhileTheServiceHoldsTheAdapterEntersTheLimitedMode)
     EXPECT_FALSE(window_.DetectCardOnTimer->isActive());
 }
 
+// Removed while the service held it, back without the service: the window
+// leaves the limited mode, with the mode options and Re-Connect usable again.
+TEST_F(HotPlug, ArrivalWithoutTheServiceAfterTheLimitedModeLeavesIt)
+{
+    Adapter managed;
+    managed.managedByWirelessService = true;
+    startWith({managed});
+    const LinkInfoPage& info = *window_.linkInfoPage;
+    ASSERT_EQ(program_.state.gbWZCMode, -1);
+    sim_.unplug("TesselUSB0");
+    form_.DetectCardOffTimer_Timer();
+    sim_.plug("TesselUSB0");
+    sim_.forceResult("VBQueryWLCheckWZCStatus", 0, 100);
+    sim_.clearCallLog();
+
+    form_.DetectCardOnTimer_Timer();
+
+    EXPECT_EQ(program_.state.gbWZCMode, 0);
+    EXPECT_TRUE(contains(sim_.callLog(), "VBSetWLDisableWirelessZeroConfiguration(1)"));
+    EXPECT_EQ(visibleTabs(), (std::vector<int>{0, 1, 3, 4, 5, 7}));
+    EXPECT_EQ(window_.windowTitle(), "Tessel USB Utility (Station Mode)");
+    EXPECT_TRUE(info.StationOption->isChecked());
+    EXPECT_TRUE(info.StationOption->isEnabled());
+    EXPECT_TRUE(info.APOption->isEnabled());
+    EXPECT_TRUE(info.CmdInfoScan->isEnabled());
+    EXPECT_TRUE(window_.DetectCardOffTimer->isActive());
+}
+
 } // namespace
