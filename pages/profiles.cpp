@@ -379,6 +379,8 @@ void MainForm::CmdConfActivate_Click()
             showStationLayout(*this);
             const int position = namedEntryPosition(*conf.Profilename);
             if (position < 0) {
+                // The mode switch that ran this shows the hourglass until it ends.
+                program.dialogs.setPointer(forms::Pointer::Normal);
                 state.gStateFlags(kFlagBusy) = 0;
                 return;
             }

@@ -228,6 +228,20 @@ TEST_F(StationModeSettingsTest, StationModeActivatesTheSelectedProfile)
     EXPECT_EQ(portStatus(), 3);
 }
 
+// The switch shows the hourglass until what it runs last is done, also when no
+// profile is named and so none is activated.
+TEST_F(StationModeSettingsTest, SwitchToStationWithNoProfileNamedEndsWithTheDefaultPointer)
+{
+    program_.state.gStateFlags(kFlagOperatingMode) = 1;
+    conf().Profilename->setEditText(QString());
+
+    form_.switchOperatingMode();
+
+    EXPECT_EQ(program_.state.gStateFlags(kFlagOperatingMode), 0);
+    EXPECT_EQ(program_.state.gStateFlags(kFlagBusy), 0);
+    EXPECT_EQ(dialogs_.pointer, forms::Pointer::Normal);
+}
+
 TEST_F(ModeSettingsTest, AnOperatingModeOtherThanStationOrAccessPointDoesNothing)
 {
     program_.state.gStateFlags(kFlagOperatingMode) = 2;
