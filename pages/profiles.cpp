@@ -183,10 +183,10 @@ void sendProfile(MainForm& form, int position)
     config.AuthMode = profile.number("Authentication Mode");
     if (security.KeyLength->currentIndex() != 0
         && QV_CALL(adapters, VBSetWLAuthenticationMode, &adapter, config.AuthMode) == 0)
-        selectPosition(*advanced.AuthMode, config.AuthMode - 1);
+        selectPosition(*advanced.AuthMode, int64_t{config.AuthMode} - 1);
     config.Preamble = profile.number("Pramble");
     if (QV_CALL(adapters, VBSetWLPreambleMode, &adapter, config.Preamble) != -1)
-        selectPosition(*advanced.Preamble, config.Preamble - 1);
+        selectPosition(*advanced.Preamble, int64_t{config.Preamble} - 1);
 
     config.SSID = profile.text("SSID");
     const std::string ssid = config.SSID.trimmed();

@@ -20,17 +20,17 @@ std::string latin1(const QString& text)
     return text.toLatin1().toStdString();
 }
 
-void selectPosition(QComboBox& list, int32_t position)
+void selectPosition(QComboBox& list, int64_t position)
 {
     if (!selectIfListed(list, position))
         throw RunTimeFailure(list.objectName().toStdString() + " has no position " + std::to_string(position));
 }
 
-bool selectIfListed(QComboBox& list, int32_t position)
+bool selectIfListed(QComboBox& list, int64_t position)
 {
     if (position < -1 || position >= list.count())
         return false;
-    list.setCurrentIndex(position);
+    list.setCurrentIndex(static_cast<int>(position));
     return true;
 }
 

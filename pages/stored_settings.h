@@ -31,10 +31,10 @@ std::string latin1(const QString& text);
 
 // Selects the position (-1: no selection); a position the list does not hold
 // throws RunTimeFailure.
-void selectPosition(QComboBox& list, int32_t position);
+void selectPosition(QComboBox& list, int64_t position);
 // Selects the position when the list holds it (or it is -1); false otherwise,
 // leaving the list as it was.
-bool selectIfListed(QComboBox& list, int32_t position);
+bool selectIfListed(QComboBox& list, int64_t position);
 // A value outside the slider's range throws RunTimeFailure.
 void setSliderValue(QSlider& slider, int32_t value);
 
