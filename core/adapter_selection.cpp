@@ -96,10 +96,7 @@ void showFirstValues(MainForm& form)
 
     uint8_t mac[6] = {};
     QV_CALL(adapters, VBGetNICAdapterMAC, &adapter, mac);
-    QStringList pairs;
-    for (uint8_t byte : mac)
-        pairs << QString::fromStdString(byteToHex(byte));
-    info.MACStatus->setText(pairs.join(':'));
+    info.MACStatus->setText(QString::fromLatin1(macText(mac)));
 
     uint32_t counts[2] = {};
     if (QV_CALL(adapters, VBGetTxRxFrameCount, &adapter, counts) == 0) {

@@ -21,6 +21,17 @@ std::string byteToHex(uint8_t value)
     return {kDigits[value >> 4], kDigits[value & 0xF]};
 }
 
+std::string macText(const uint8_t (&mac)[6])
+{
+    std::string text;
+    for (uint8_t byte : mac) {
+        if (!text.empty())
+            text += ':';
+        text += byteToHex(byte);
+    }
+    return text;
+}
+
 std::string strToHex(std::string_view text, int32_t n)
 {
     std::string hex;

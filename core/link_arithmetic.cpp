@@ -1,6 +1,5 @@
 #include "core/link_arithmetic.h"
 
-#include "core/hex_text.h"
 #include "platform/forms/string_table.h"
 #include "platform/forms/text_helpers.h"
 
@@ -167,17 +166,6 @@ LinkDisplay linkDisplay(LinkAverages averages, CalibrationPair qualityPair, Cali
     if (display.signalPercent)
         display.signalCaption = signalCaption(*display.signalPercent, signal, signalInDbm);
     return display;
-}
-
-QString macText(const uint8_t (&mac)[6])
-{
-    std::string text;
-    for (uint8_t byte : mac) {
-        if (!text.empty())
-            text += ':';
-        text += byteToHex(byte);
-    }
-    return QString::fromLatin1(text);
 }
 
 std::optional<QString> basicRateText(int32_t rateMask)

@@ -88,7 +88,6 @@ LinkDisplay linkDisplay(LinkAverages averages, CalibrationPair qualityPair, Cali
                         bool signalInDbm);
 
 // The Link Info boxes of the status timer.
-QString macText(const uint8_t (&mac)[6]);
 // The highest of the four basic rates set in the mask; nothing when none is.
 std::optional<QString> basicRateText(int32_t rateMask);
 // The current transmit rate in Mbit/s (5 standing for 5.5); nothing for 0 or less.

@@ -2,6 +2,7 @@
 // the link timer (icon colour, link quality and signal, frame counts) and the
 // switch between percentages and dBm.
 
+#include "core/hex_text.h"
 #include "core/link_arithmetic.h"
 #include "core/link_info_page.h"
 #include "core/main_form.h"
@@ -48,7 +49,7 @@ void MainForm::Timer1_Timer()
 
     uint8_t mac[6] = {};
     if (QV_CALL(program.adapters, VBGetNICAdapterMAC, adapter, mac) == 0)
-        page.MACStatus->setText(macText(mac));
+        page.MACStatus->setText(QString::fromLatin1(macText(mac)));
 
     const std::optional<QString> rate = state.gStateFlags(kFlagOperatingMode) == 1
                                             ? basicRateText(QV_CALL(program.adapters, VBQueryWLBasicRate, adapter))

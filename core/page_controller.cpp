@@ -153,12 +153,9 @@ void showDefaultProfile(MainForm& form)
 void fillLinkInfoPage(MainForm& form)
 {
     form.state.gbSiteSurveyConnect = 0;
-    std::array<uint8_t, 6> mac{};
-    QV_CALL(form.program.adapters, VBGetNICAdapterMAC, &form.state.gCurAdapter, mac.data());
-    QStringList pairs;
-    for (const uint8_t byte : mac)
-        pairs << QString::fromStdString(byteToHex(byte));
-    form.w.linkInfoPage->MACStatus->setText(pairs.join(u':'));
+    uint8_t mac[6] = {};
+    QV_CALL(form.program.adapters, VBGetNICAdapterMAC, &form.state.gCurAdapter, mac);
+    form.w.linkInfoPage->MACStatus->setText(QString::fromLatin1(macText(mac)));
 }
 
 void fillConfigurationPage(MainForm& form)

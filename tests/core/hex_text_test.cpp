@@ -49,3 +49,9 @@ TEST(HexText, NormalizeMac)
         EXPECT_EQ(valid, c.valid) << c.text;
     }
 }
+
+TEST(HexText, MacTextIsUpperCaseHexJoinedByColons)
+{
+    const uint8_t mac[6] = {0x00, 0x0b, 0x3b, 0x4d, 0x21, 0xfa};
+    EXPECT_EQ(macText(mac), "00:0B:3B:4D:21:FA");
+}

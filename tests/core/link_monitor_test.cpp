@@ -187,12 +187,6 @@ TEST(LinkArithmetic, RateTexts)
         EXPECT_EQ(txRateText(rate), text) << rate;
 }
 
-TEST(LinkArithmetic, MacTextIsUpperCaseHexJoinedByColons)
-{
-    const uint8_t mac[6] = {0x00, 0x0b, 0x3b, 0x4d, 0x21, 0xfa};
-    EXPECT_EQ(macText(mac), QStringLiteral("00:0B:3B:4D:21:FA"));
-}
-
 TEST(LinkArithmetic, SsidTexts)
 {
     struct Case {
