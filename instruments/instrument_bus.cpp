@@ -86,8 +86,10 @@ std::string_view readReply()
         buffer[0] = '\0';
         return {};
     }
+    // The byte count decides the reply's length: a NUL the instrument sent is
+    // part of the reply, not its end.
     buffer[count - 1] = '\0';
-    return std::string_view(buffer);
+    return std::string_view(buffer, static_cast<std::size_t>(count - 1));
 }
 
 bool lastBusCallFailed()

@@ -13,7 +13,6 @@ using namespace melvox;
 namespace {
 
 constexpr int kFailure = 0;
-constexpr int kDone = 1;
 // A delta-marker peak this much below the last lobe found is the next lobe.
 constexpr double kSideLobeStepDb = 6.0;
 constexpr int kMaxTries = 10;
@@ -58,7 +57,7 @@ int ReadSpecSideLobePwr(int* first, int* second)
     *second = *d4;
     backToWriteMode();
     *first = std::max(*d2, *d3);
-    return kDone;
+    return resultOfLastBusCall();
 }
 
 int ReadSpecSideLobePwr1(int* first, int* second)
@@ -108,7 +107,7 @@ int ReadSpecSideLobePwr1(int* first, int* second)
         ++tries;
     }
     backToWriteMode();
-    return kDone;
+    return resultOfLastBusCall();
 }
 
 int VBReadSpecSideLobePwr(int* first, int* second) { return ReadSpecSideLobePwr(first, second); }

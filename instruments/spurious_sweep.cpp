@@ -76,7 +76,7 @@ int StartSpurSweetTest()
         passed &= peak && belowSpuriousLimit(*peak);
     }
     backToWriteMode();
-    return passed ? kPass : kFail;
+    return passed && !lastBusCallFailed() ? kPass : kFail;
 }
 
 int VBStartSpurSweetTest() { return StartSpurSweetTest(); }

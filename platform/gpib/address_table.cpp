@@ -5,15 +5,18 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace gpib {
 namespace {
 
 constexpr int kMaxBoard = 31;
 constexpr std::size_t kMaxHostLength = 253;
-constexpr std::streamsize kMaxFileSize = 64 * 1024;
+constexpr std::size_t kMaxFileSize = 64 * 1024;
 
 std::optional<int> parseDecimal(std::string_view text, int max)
 {
@@ -150,20 +153,41 @@ AddressTable AddressTable::fromList(std::string_view commaSeparated)
 
 AddressTable AddressTable::fromFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    std::string content(kMaxFileSize + 1, '\0');
-    if (file)
-        file.read(content.data(), kMaxFileSize + 1);
-    if (!file && !file.eof()) {
+    // Opened without blocking and checked before reading: a FIFO or a device
+    // named here would otherwise hold the caller's first bus call forever.
+    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (file < 0) {
         std::fprintf(stderr, "gpib-32: GPIB_ADDRESSES_FILE: cannot read \"%s\"\n", printable(path).c_str());
         return {};
     }
-    if (file.gcount() > kMaxFileSize) {
-        std::fprintf(stderr, "gpib-32: GPIB_ADDRESSES_FILE: \"%s\" is larger than %ld bytes\n",
-                     printable(path).c_str(), static_cast<long>(kMaxFileSize));
+    struct stat info {};
+    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(file);
+        std::fprintf(stderr, "gpib-32: GPIB_ADDRESSES_FILE: \"%s\" is not a regular file\n", printable(path).c_str());
         return {};
     }
-    content.resize(static_cast<std::size_t>(file.gcount()));
+    std::string content(kMaxFileSize + 1, '\0');
+    std::size_t length = 0;
+    while (length < content.size()) {
+        const ssize_t n = ::read(file, content.data() + length, content.size() - length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(file);
+            std::fprintf(stderr, "gpib-32: GPIB_ADDRESSES_FILE: cannot read \"%s\"\n", printable(path).c_str());
+            return {};
+        }
+        if (n == 0)
+            break;
+        length += static_cast<std::size_t>(n);
+    }
+    ::close(file);
+    if (length > kMaxFileSize) {
+        std::fprintf(stderr, "gpib-32: GPIB_ADDRESSES_FILE: \"%s\" is larger than %zu bytes\n",
+                     printable(path).c_str(), kMaxFileSize);
+        return {};
+    }
+    content.resize(length);
 
     std::vector<std::string_view> texts;
     std::string_view rest(content);

@@ -40,6 +40,14 @@ bool waitFor(int socket, short events, const Deadline& deadline)
     }
 }
 
+// True when the instrument has closed its end. A send to it would still be
+// taken by the kernel, and only a later one would fail.
+bool peerHungUp(int socket)
+{
+    pollfd entry{socket, POLLRDHUP, 0};
+    return ::poll(&entry, 1, 0) > 0 && (entry.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 std::variant<int, CallOutcome> connectTo(const addrinfo& address, const Deadline& deadline)
 {
     const int socket = ::socket(address.ai_family, address.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
@@ -103,8 +111,10 @@ DeviceConnection::~DeviceConnection()
 
 CallOutcome DeviceConnection::write(const char* data, std::size_t count)
 {
-    if (peerClosed_)
+    if (peerClosed_ || peerHungUp(socket_)) {
+        peerClosed_ = true;
         return CallOutcome::failed(ENOL);
+    }
     const Deadline deadline(timeout_);
     std::size_t sent = 0;
     while (sent < count) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace gpib {
@@ -146,6 +147,18 @@ TEST_F(AddressEnvironment, AFileTooLargeOrMissingGivesAnEmptyTable)
     testing::internal::CaptureStderr();
     EXPECT_TRUE(AddressTable::fromEnvironment().entries().empty());
     EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read"), std::string::npos);
+}
+
+TEST_F(AddressEnvironment, OnlyARegularFileIsRead)
+{
+    // Nobody ever writes to the FIFO: reading it would wait forever.
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    for (const std::string& notAFile : {path_.string(), std::string("/dev/zero"), path_.parent_path().string()}) {
+        setenv("GPIB_ADDRESSES_FILE", notAFile.c_str(), 1);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(AddressTable::fromEnvironment().entries().empty()) << notAFile;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("is not a regular file"), std::string::npos) << notAFile;
+    }
 }
 
 } // namespace

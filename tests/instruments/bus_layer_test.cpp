@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 
@@ -160,6 +161,49 @@ TEST_F(MelvoxBus, AnInstrumentOutOfReachFailsTheCheckAndLaterCommands)
         EXPECT_EQ(ReadPowerMeter(), 0) << what;
     }
     EXPECT_EQ(analyzer_.lines(), Lines{});
+}
+
+// The instrument answers the last query of each sequence and hangs up, so the
+// line that takes the analyzer back to write mode cannot reach it.
+TEST_F(MelvoxBus, AnInstrumentGoneAfterTheLastReplyFailsTheSequence)
+{
+    const auto lastReply = [](const char* text) { return Response::hangUpAfter(std::string(text) + "\n"); };
+    int first = 7;
+    int second = 7;
+    const struct {
+        const char* name;
+        std::function<void()> answer;
+        std::function<int()> measure;
+    } cases[] = {
+        {"ReadSpecSideLobePwr",
+         [&] {
+             analyzer_.answer("CALC1:MARK1:X?;Y?", Response::reply("2437000000;-10"));
+             analyzer_.answer("CALC1:DELT2:X?;Y?", Response::reply("-11000000;-30"));
+             analyzer_.answer("CALC1:DELT3:X?;Y?", Response::reply("11000000;-28"));
+             analyzer_.answer("CALC1:DELT4:X?;Y?", lastReply("22000000;-45"));
+         },
+         [&] { return ReadSpecSideLobePwr(&first, &second); }},
+        {"ReadSpecSideLobePwr1",
+         [&] {
+             analyzer_.answer("CALC1:MARK1:X?;Y?", Response::reply("2437000000;-10"));
+             analyzer_.answer("CALC1:DELT2:X?;Y?", {Response::reply("11000000;-12"), lastReply("11000000;-25")});
+         },
+         [&] { return ReadSpecSideLobePwr1(&first, &second); }},
+        {"StartSpurSweetTest",
+         [&] {
+             analyzer_.answer("CALC1:MARK1:X?;Y?",
+                              {Response::reply("2437000000;-10"), Response::reply("3000000000;-60")});
+             analyzer_.answer("CALC1:MARK2:X?;Y?", Response::reply("11000000;-60"));
+             analyzer_.answer("CALC1:MARK3:X?;Y?", {Response::reply("22000000;-60"), lastReply("3000000000;-60")});
+         },
+         StartSpurSweetTest},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(ChkSpecAna(), 1);
+        c.answer();
+        EXPECT_EQ(c.measure(), 0) << c.name;
+        EXPECT_TRUE(analyzer_.waitForConnections(0)) << c.name;
+    }
 }
 
 // Calls every function of the library at the path; returns how many did not give

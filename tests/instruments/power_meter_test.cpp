@@ -55,6 +55,27 @@ TEST_F(MelvoxPowerMeter, ReadingsOfEveryKind)
     testing::internal::GetCapturedStdout();
 }
 
+TEST_F(MelvoxPowerMeter, EveryByteOfTheReplyCountsAndControlBytesAreShownEscaped)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string reply;
+        int expected;
+        const char* shown;
+    } cases[] = {
+        {"-12.5\0garbage"s, 0, "Data read: -12.5\\x00garbage\n"},
+        {"\x1b[2J\x1b]0;owned\x07-12.5"s, 0, "Data read: \\x1B[2J\\x1B]0;owned\\x07-12.5\n"},
+        {"-12.5\x9b"s, 0, "Data read: -12.5\\x9B\n"},
+    };
+    for (const auto& c : cases) {
+        powerMeter_.answer(kPowerQuery, Response::reply(c.reply));
+        testing::internal::CaptureStdout();
+        const int power = ReadPowerMeter();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.shown);
+        EXPECT_EQ(power, c.expected) << c.shown;
+    }
+}
+
 TEST_F(MelvoxPowerMeter, AHangUpGivesZeroAndAnEmptyReply)
 {
     // With or without part of a reply before it: the bytes before a hang-up are no reply.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/eventfd.h>
@@ -158,6 +159,10 @@ bool ScpiSimulator::handleLines(Client& client)
             inTurn.erase(inTurn.begin());
         client.output += response.bytes;
         if (response.kind == Response::Kind::HangUp) {
+            // Corked, the last bytes and the hang-up leave in one segment: the
+            // library sees the instrument gone as soon as it has the reply.
+            const int cork = 1;
+            ::setsockopt(client.socket, IPPROTO_TCP, TCP_CORK, &cork, sizeof cork);
             send(client);
             return false;
         }
