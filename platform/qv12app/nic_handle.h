@@ -4,9 +4,11 @@
 // range, so the packet driver can tell the interface from the handle alone.
 // Simulated adapters use handles below the range.
 
+#include "platform/qvn50/qvn50.h"
+
 #include <cstdint>
 
-inline constexpr int32_t kNicHandleBase = 0x10000;
+inline constexpr int32_t kNicHandleBase = kQvnInterfaceHandleBase;
 
 inline int32_t nicHandleForInterfaceIndex(unsigned interfaceIndex)
 {

@@ -9,7 +9,11 @@
 
 #pragma pack(push, 1)
 
-// The adapter descriptor passed first to every adapter call.
+// The adapter descriptor passed first to every adapter call. The packet test
+// library's public header declares the same record for its callers; whichever
+// comes first defines it.
+#ifndef TESSEL_WL_ADAPTER_INFO_DEFINED
+#define TESSEL_WL_ADAPTER_INFO_DEFINED
 struct WLAdapterInfo {
     int32_t handle;           // -1 until VBQvOpenAdapter fills it
     char name[260];
@@ -20,6 +24,7 @@ struct WLAdapterInfo {
     int32_t reserved32a;      // before each group of calls; nothing reads them
     int32_t reserved32b;
 };
+#endif
 
 // One adapter of a list returned by the library.
 struct AdapterEntry {

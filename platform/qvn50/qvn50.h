@@ -1,105 +1,159 @@
-#pragma once
+#ifndef TESSEL_QVN50_H
+#define TESSEL_QVN50_H
 
-// The packet driver: raw 802.3 frames sent and received on one adapter through
-// overlapped calls, and NDIS requests for the adapter's address and packet
-// filter. A driver handle names an adapter: handles of network interfaces
-// (platform/qv12app/nic_handle.h) reach that interface, and the two ends of an
-// in-memory wire reach each other.
+/* libQVN50.so: the packet driver. Raw 802.3 frames are sent and received on
+ * one adapter through overlapped calls, and NDIS requests read the adapter's
+ * address and set its packet filter. A driver handle names an adapter: the
+ * handle of a Linux network interface is kQvnInterfaceHandleBase plus the
+ * interface's index (if_nametoindex), and the two ends of an in-memory wire
+ * reach each other. Raw packet sockets need root or CAP_NET_RAW.
+ *
+ * Completions: a send or read that was queued (nonzero result) completes
+ * later, and its completion routine runs on the thread that issued it, during
+ * one of that thread's alertable waits (QvnWaitForEvent or QvnSleepEx with
+ * alertable true), never inside the call that issued it and never on another
+ * thread. A thread that never waits alertably never sees its completions. The
+ * frame, the packet, the bytes-done word and the QvnOverlapped of a call
+ * belong to the driver until its completion routine has run (or, for a read,
+ * until QVN_CancelPacketRead withdrew it).
+ *
+ * C11 and C++: every function has C linkage. */
 
-#include "platform/export.h"
-#include "platform/qvn50/waitable.h"
+#include <stddef.h>
+#include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
 
-#include <cstddef>
-#include <cstdint>
+#ifndef TESSEL_EXPORT
+#define TESSEL_EXPORT __attribute__((visibility("default")))
+#endif
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
-inline constexpr uint32_t kQvnMaxFrameLength = 1514;
+static const uint32_t kQvnMaxFrameLength = 1514;
+static const int32_t kQvnInterfaceHandleBase = 0x10000;
 
-// One received frame. Before a read the caller sets bufferSize; after the
-// read's completion status is 0 for a usable frame and length gives its size.
-struct QVRAS_PACKET {
+/* One received frame (1572 bytes). Before a read the caller sets bufferSize;
+ * after the read's completion status is 0 for a usable frame and length gives
+ * its size. */
+typedef struct QVRAS_PACKET {
     uint8_t reserved0[24];
-    uint32_t status;
+    uint32_t status;        /* offset 24 */
     uint8_t reserved1[20];
-    uint32_t length;
-    uint32_t bufferSize;
-    uint8_t frame[kQvnMaxFrameLength];
-};
+    uint32_t length;        /* offset 48 */
+    uint32_t bufferSize;    /* offset 52 */
+    uint8_t frame[1514];    /* offset 56, kQvnMaxFrameLength bytes */
+} QVRAS_PACKET;
 
-// One NDIS request: a query or set of one object through the caller's buffer.
-struct QvnNdisRequest {
+/* One NDIS request: a query or set of one object through the caller's buffer. */
+typedef struct QvnNdisRequest {
     uint8_t reserved[20];
-    uint32_t requestType;   // kQvnRequestQuery or kQvnRequestSet
+    uint32_t requestType;   /* kQvnRequestQuery or kQvnRequestSet */
     uint32_t oid;
     uint32_t bufferLength;
     void* buffer;
-    uint32_t bytesWritten;  // a query's answer length
-    uint32_t bytesNeeded;   // the length a too short buffer lacked
-};
+    uint32_t bytesWritten;  /* a query's answer length */
+    uint32_t bytesNeeded;   /* the length a too short buffer lacked */
+} QvnNdisRequest;
 
-inline constexpr uint32_t kQvnRequestQuery = 0;
-inline constexpr uint32_t kQvnRequestSet = 1;
+static const uint32_t kQvnRequestQuery = 0;
+static const uint32_t kQvnRequestSet = 1;
 
-inline constexpr uint32_t OID_802_3_CURRENT_ADDRESS = 0x01010102;
-inline constexpr uint32_t OID_GEN_CURRENT_PACKET_FILTER = 0x0001010E;
+static const uint32_t OID_802_3_CURRENT_ADDRESS = 0x01010102;
+static const uint32_t OID_GEN_CURRENT_PACKET_FILTER = 0x0001010E;
 
-inline constexpr uint32_t NDIS_PACKET_TYPE_DIRECTED = 0x01;
-inline constexpr uint32_t NDIS_PACKET_TYPE_MULTICAST = 0x02;
-inline constexpr uint32_t NDIS_PACKET_TYPE_ALL_MULTICAST = 0x04;
-inline constexpr uint32_t NDIS_PACKET_TYPE_BROADCAST = 0x08;
-inline constexpr uint32_t NDIS_PACKET_TYPE_PROMISCUOUS = 0x20;
-inline constexpr uint32_t NDIS_PACKET_TYPE_ALL_LOCAL = 0x80;
+static const uint32_t NDIS_PACKET_TYPE_DIRECTED = 0x01;
+static const uint32_t NDIS_PACKET_TYPE_MULTICAST = 0x02;
+static const uint32_t NDIS_PACKET_TYPE_ALL_MULTICAST = 0x04;
+static const uint32_t NDIS_PACKET_TYPE_BROADCAST = 0x08;
+static const uint32_t NDIS_PACKET_TYPE_PROMISCUOUS = 0x20;
+static const uint32_t NDIS_PACKET_TYPE_ALL_LOCAL = 0x80;
 
-// Results of QVN_GetLastError.
-inline constexpr uint32_t kQvnErrorInvalidHandle = 6;
-inline constexpr uint32_t kQvnErrorGenFailure = 31;
-inline constexpr uint32_t kQvnErrorNotSupported = 50;
-inline constexpr uint32_t kQvnErrorInvalidParameter = 87;
-inline constexpr uint32_t kQvnErrorInsufficientBuffer = 122;
-inline constexpr uint32_t kQvnErrorMoreData = 234;
-inline constexpr uint32_t kQvnErrorIoPending = 997;
+/* Results of QVN_GetLastError. */
+static const uint32_t kQvnErrorInvalidHandle = 6;
+static const uint32_t kQvnErrorGenFailure = 31;
+static const uint32_t kQvnErrorNotSupported = 50;
+static const uint32_t kQvnErrorInvalidParameter = 87;
+static const uint32_t kQvnErrorInsufficientBuffer = 122;
+static const uint32_t kQvnErrorMoreData = 234;
+static const uint32_t kQvnErrorIoPending = 997;
 
-TESSEL_EXPORT unsigned char QVN_IsWindows95();
-TESSEL_EXPORT unsigned char QVN_IsWindowsNT();
+/* Events, overlapped operations and alertable waits. */
+typedef struct QvnEvent QvnEvent;
 
-// Puts frame on the link; nonzero when done, the completion then waits for the
-// caller's next alertable wait. 0: refused, see QVN_GetLastError.
+/* The state of one overlapped operation, owned by the driver from the call
+ * that takes it until its completion routine has run. */
+typedef struct QvnOverlapped {
+    uint32_t status;           /* error of the finished operation; kQvnErrorIoPending while it runs */
+    uint32_t bytesTransferred;
+    QvnEvent* event;           /* signalled when the operation finishes, when not null */
+} QvnOverlapped;
+
+/* Runs on the issuing thread during one of its alertable waits. */
+typedef void (*QvnCompletionRoutine)(uint32_t error, uint32_t bytes, QvnOverlapped* overlapped);
+
+static const uint32_t kQvnWaitObject = 0;           /* the event was signalled */
+static const uint32_t kQvnWaitIoCompletion = 0xC0;  /* completion routines ran */
+static const uint32_t kQvnWaitTimeout = 258;
+static const uint32_t kQvnWaitFailed = 0xFFFFFFFF;
+static const uint32_t kQvnInfinite = 0xFFFFFFFF;
+
+/* Null when the system has no room for another event. */
+TESSEL_EXPORT QvnEvent* QvnCreateEvent(bool manualReset, bool initiallySignalled);
+TESSEL_EXPORT void QvnCloseEvent(QvnEvent* event);
+TESSEL_EXPORT void QvnSetEvent(QvnEvent* event);
+TESSEL_EXPORT void QvnResetEvent(QvnEvent* event);
+
+/* Waits until event is signalled (an auto-reset event is reset again) or the
+ * timeout passes. Alertable: completions queued to this thread run first, and
+ * the wait returns kQvnWaitIoCompletion as soon as any has run. A null event
+ * waits only for completions. */
+TESSEL_EXPORT uint32_t QvnWaitForEvent(QvnEvent* event, uint32_t timeoutMs, bool alertable);
+TESSEL_EXPORT uint32_t QvnSleepEx(uint32_t ms, bool alertable);
+
+/* Milliseconds since an arbitrary start, wrapping at 2^32. */
+TESSEL_EXPORT uint32_t QvnGetTickCount(void);
+
+TESSEL_EXPORT unsigned char QVN_IsWindows95(void);
+TESSEL_EXPORT unsigned char QVN_IsWindowsNT(void);
+
+/* Puts frame on the link; nonzero when taken, the completion then waits for
+ * the caller's next alertable wait. 0: refused, see QVN_GetLastError. */
 TESSEL_EXPORT int QVN_PacketSendEx(int32_t handle, const void* frame, uint32_t length, uint32_t* bytesDone,
                                    QvnOverlapped* overlapped, QvnCompletionRoutine routine);
-// Queues a read for the next frame that passes the packet filter; nonzero when
-// queued. Reads complete in the order they were queued.
+/* Queues a read for the next frame that passes the packet filter; nonzero when
+ * queued. Reads complete in the order they were queued. */
 TESSEL_EXPORT int QVN_PacketReadEx(int32_t handle, QVRAS_PACKET* packet, uint32_t* bytesDone,
                                    QvnOverlapped* overlapped, QvnCompletionRoutine routine);
-// Withdraws a queued read of packet, and a completion of it that the calling
-// thread has not run yet. Nonzero when the handle is known.
+/* Withdraws a queued read of packet, and a completion of it that the calling
+ * thread has not run yet. Nonzero when the handle is known. */
 TESSEL_EXPORT int QVN_CancelPacketRead(int32_t handle, QVRAS_PACKET* packet);
-// Carries out request before returning: 0 when done, else the error.
+/* Carries out request before returning: 0 when done, else the error. */
 TESSEL_EXPORT int QVN_MakeNdisRequest(int32_t handle, QvnNdisRequest* request, QvnOverlapped* overlapped,
                                       int wait);
-// Frames arriving with address as their source are no longer delivered to reads.
-// Frames this handle sends are never delivered back to it.
+/* Frames arriving with address as their source are no longer delivered to reads.
+ * Frames this handle sends are never delivered back to it. */
 TESSEL_EXPORT int QVN_DisableLoopback(int32_t handle, uint32_t bufferLength, uint32_t addressLength,
                                       const uint8_t* address);
-TESSEL_EXPORT uint32_t QVN_GetLastError();
+TESSEL_EXPORT uint32_t QVN_GetLastError(void);
 
-// Test hooks: an in-memory wire joining two handles (neither an interface
-// handle), each end with its own address. Frames sent on one end arrive at the
-// other through its packet filter. Returns 0 when a handle is already in use.
+/* Test hooks: an in-memory wire joining two handles (neither an interface
+ * handle), each end with its own address. Frames sent on one end arrive at the
+ * other through its packet filter. Returns 0 when a handle is already in use. */
 TESSEL_EXPORT int QvnWireCreate(int32_t handleA, const uint8_t* addressA, int32_t handleB, const uint8_t* addressB);
-// Removes the wire that handle belongs to; reads still queued on it never complete.
+/* Removes the wire that handle belongs to; reads still queued on it never complete. */
 TESSEL_EXPORT void QvnWireDestroy(int32_t handle);
-// Switches for the end named by handle: refuse setting the packet filter to one
-// value, refuse every send, refuse every read.
+/* Switches for the end named by handle: refuse setting the packet filter to one
+ * value, refuse every send, refuse every read. */
 TESSEL_EXPORT void QvnWireRefuseFilter(int32_t handle, uint32_t filter, bool refuse);
 TESSEL_EXPORT void QvnWireRefuseSends(int32_t handle, bool refuse);
 TESSEL_EXPORT void QvnWireRefuseReads(int32_t handle, bool refuse);
 
-} // extern "C"
+#ifdef __cplusplus
+} /* extern "C" */
+#endif
 
-static_assert(offsetof(QVRAS_PACKET, status) == 24);
-static_assert(offsetof(QVRAS_PACKET, length) == 48);
-static_assert(offsetof(QVRAS_PACKET, bufferSize) == 52);
-static_assert(offsetof(QVRAS_PACKET, frame) == 56);
-static_assert(offsetof(QvnNdisRequest, requestType) == 20);
-static_assert(offsetof(QvnNdisRequest, oid) == 24);
+#endif /* TESSEL_QVN50_H */

@@ -1,0 +1,18 @@
+#pragma once
+
+// What the C11 view of the public headers resolved, for the C++ test to compare.
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+extern const void* const kFunctionsSeenFromC[];
+extern const size_t kFunctionCountSeenFromC;
+extern const void* const kMelvoxRoundSeenFromC;
+extern const int kGpibErrSeenFromC;
+
+#ifdef __cplusplus
+}
+#endif
