@@ -33,7 +33,7 @@ bool enterOwnNamespace(std::string& whyNot)
 
 } // namespace
 
-bool runProgram(const std::initializer_list<std::string>& arguments, std::string* output)
+bool runProgram(const std::vector<std::string>& arguments, std::string* output)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)

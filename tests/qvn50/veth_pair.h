@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class VethPair {
 public:
@@ -26,4 +27,4 @@ private:
 
 // Runs a program with arguments (no shell); true when it exits with 0. Its
 // standard output goes to output when given, else nowhere.
-bool runProgram(const std::initializer_list<std::string>& arguments, std::string* output = nullptr);
+bool runProgram(const std::vector<std::string>& arguments, std::string* output = nullptr);
