@@ -136,7 +136,10 @@ TEST_F(SingleInstanceTest, LockFileLiesInAFolderOfTheUsersOwn)
 // folder, and so let a copy started elsewhere run beside the first.
 TEST_F(SingleInstanceTest, RelativeRuntimeFolderStillRefusesASecondCopy)
 {
-    const fs::path startFolder = fs::current_path();
+    struct BackToStartFolder {
+        fs::path folder = fs::current_path();
+        ~BackToStartFolder() { fs::current_path(folder); }
+    } backToStart;
     fs::create_directory(scratch_ / "elsewhere");
     fs::create_directory(scratch_ / "elsewhere" / "run", scratch_ / "run");
     setenv("XDG_RUNTIME_DIR", "run", 1);
@@ -146,7 +149,6 @@ TEST_F(SingleInstanceTest, RelativeRuntimeFolderStillRefusesASecondCopy)
     ASSERT_TRUE(first.acquired());
     fs::current_path(scratch_ / "elsewhere");
     EXPECT_FALSE(childAcquires(name_));
-    fs::current_path(startFolder);
 
     EXPECT_EQ(fs::path(first.lockPath()), privateTempFolder() / (name_ + ".lock"));
     EXPECT_TRUE(fs::is_empty(runtimeDir()));
