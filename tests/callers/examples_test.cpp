@@ -87,6 +87,17 @@ protected:
     static inline bool installed = false;
 };
 
+TEST_F(Examples, TheInstalledProgramHasWhatItLooksForBesideIt)
+{
+    const fs::path prefix = root / "prefix";
+    const fs::path folder = fs::canonical(prefix / "bin" / "tessel").parent_path();
+    for (const char* file : {"tessel", "QVConfig.ini", "TesselHelp.html", "libQv12app.so", "libWarnoc.so"})
+        EXPECT_TRUE(fs::is_regular_file(folder / file)) << file; // follows the links into lib/
+    const Outcome entry = run({"grep", "-x", "Icon=tessel", (prefix / "share/applications/tessel.desktop").string()});
+    EXPECT_TRUE(entry.succeeded);
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/icons/hicolor/scalable/apps/tessel.svg"));
+}
+
 TEST_F(Examples, PassphraseKeyPrintsTheKeysOfThePassphrase)
 {
     const Outcome example = run({build("passphrase_key", "warnoc"), "tessel passphrase"});
