@@ -7,4 +7,4 @@
 const void* const kFunctionsSeenFromC[] = {TESSEL_PUBLIC_FUNCTIONS(TESSEL_FUNCTION_ADDRESS)};
 const size_t kFunctionCountSeenFromC = sizeof kFunctionsSeenFromC / sizeof kFunctionsSeenFromC[0];
 const void* const kMelvoxRoundSeenFromC = (const void*)melvox_round;
-const int kGpibErrSeenFromC = ERR;
+int gpibErrSeenFromC(void) { return ERR; }

@@ -11,7 +11,7 @@ extern "C" {
 extern const void* const kFunctionsSeenFromC[];
 extern const size_t kFunctionCountSeenFromC;
 extern const void* const kMelvoxRoundSeenFromC;
-extern const int kGpibErrSeenFromC;
+int gpibErrSeenFromC(void);
 
 #ifdef __cplusplus
 }

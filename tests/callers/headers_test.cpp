@@ -30,7 +30,7 @@ TEST(PublicHeaders, CAndCxxCallersReachTheSameFunctions)
             << kFunctionNames[i] << ": C reaches " << symbolAt(kFunctionsSeenFromC[i]);
     EXPECT_EQ(kMelvoxRoundSeenFromC, reinterpret_cast<const void*>(&melvox::round));
     EXPECT_EQ(melvox::round(-2.5), -3.0);
-    EXPECT_EQ(kGpibErrSeenFromC, gpib::ERR);
+    EXPECT_EQ(gpibErrSeenFromC(), gpib::ERR);
 }
 
 } // namespace
