@@ -15,8 +15,10 @@ extern "C" {
 TESSEL_EXPORT int32_t QvSimLoadWorldFile(const char* path);
 TESSEL_EXPORT int32_t QvSimLoadWorldJson(const char* jsonText);
 
-// Insert or remove the world adapter of that name (1 = done, 0 = no such adapter).
-// Removing it closes its handle; inserting it installs its driver key again.
+// Insert or remove the world adapter of that name (1 = done, 0 = no such adapter),
+// given single-byte as the adapter lists carry it. Removing it closes its
+// handle; inserting it installs its driver key again once the program has been
+// handed the simulated adapters.
 TESSEL_EXPORT int32_t QvSimPlugAdapter(const char* adapterName);
 TESSEL_EXPORT int32_t QvSimUnplugAdapter(const char* adapterName);
 
