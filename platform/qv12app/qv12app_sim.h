@@ -3,11 +3,13 @@
 // Test hooks of libQv12app.so: they steer the simulated world and read what the
 // adapter calls did. Not part of the adapter library's interface.
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "platform/export.h"
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // Replace the world (adapters, networks, stations, system). Returns 1 when the
 // world was loaded, 0 when it was rejected: a message naming the source and the
@@ -41,4 +43,6 @@ TESSEL_EXPORT int32_t QvSimCallLogCount();
 TESSEL_EXPORT int32_t QvSimCallLogEntry(int32_t index, char* buffer, int32_t bufferSize);
 TESSEL_EXPORT void QvSimClearCallLog();
 
+#ifdef __cplusplus
 } // extern "C"
+#endif
