@@ -8,11 +8,11 @@
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/qv12app/single_byte_text.h"
+#include "platform/registry/atomic_file.h"
 
 namespace qv {
 namespace {
@@ -376,26 +376,6 @@ WorldLoad rejected(std::string_view sourceName, const std::string& what)
     return {World{}, "qv12app: world " + std::string(sourceName) + ": " + what};
 }
 
-// The file's content, at most maxBytes + 1 bytes so that the caller sees it is
-// too large; nothing on a read fault.
-std::optional<std::string> readUpTo(int fd, std::size_t maxBytes)
-{
-    std::string text(maxBytes + 1, '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = read(fd, text.data() + got, text.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        got += static_cast<std::size_t>(n);
-    }
-    text.resize(got);
-    return text;
-}
-
 } // namespace
 
 WorldLoad parseWorld(std::string_view jsonText, std::string_view sourceName)
@@ -416,20 +396,20 @@ WorldLoad readWorldFile(const std::string& path)
 {
     const std::string sourceName = "file " + path;
     // Opened without waiting, so that a FIFO named here cannot hang the caller.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const registry::UniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file)
         return rejected(sourceName, "cannot be opened");
     struct stat info {};
-    std::optional<std::string> problem;
-    std::optional<std::string> text;
-    if (fstat(fd, &info) != 0)
-        problem = "cannot be examined";
-    else if (!S_ISREG(info.st_mode))
-        problem = "is not a regular file";
-    else if (!(text = readUpTo(fd, kMaxWorldFileBytes)))
-        problem = "cannot be read";
-    close(fd);
-    return problem ? rejected(sourceName, *problem) : parseWorld(*text, sourceName);
+    if (fstat(file.get(), &info) != 0)
+        return rejected(sourceName, "cannot be examined");
+    if (!S_ISREG(info.st_mode))
+        return rejected(sourceName, "is not a regular file");
+    const std::optional<std::string> text = registry::readAll(file.get(), kMaxWorldFileBytes);
+    if (!text && errno == EFBIG)
+        return rejected(sourceName, "larger than " + std::to_string(kMaxWorldFileBytes) + " bytes");
+    if (!text)
+        return rejected(sourceName, "cannot be read");
+    return parseWorld(*text, sourceName);
 }
 
 } // namespace qv
