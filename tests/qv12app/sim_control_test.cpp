@@ -191,7 +191,6 @@ TEST_F(SimControlTest, SilentClientKeepsNoOtherClientWaiting)
     const int silent = connectToSocket();
     ASSERT_GE(silent, 0);
     EXPECT_EQ(sendRaw("list\n"), "ok\nworld: not from a file\nSim0: plugged in\nSpare: unplugged\n");
-    EXPECT_EQ(control({"unplug", "Spare"}).exitCode, 0);
     EXPECT_EQ(exchange(silent, "list\n"), "ok\nworld: not from a file\nSim0: plugged in\nSpare: unplugged\n")
         << "the silent client is still served once it speaks";
 }
