@@ -6,6 +6,7 @@
 #include "core/form_initialize.h"
 #include "core/main_form.h"
 #include "core/main_window.h"
+#include "core/registry_problem.h"
 #include "core/registry_paths.h"
 #include "core/termination_signals.h"
 #include "core/tray_icon.h"
@@ -21,8 +22,7 @@ void reportRegistryProblem(registry::Hive& hive, forms::Dialogs& dialogs)
 {
     hive.keyExists(std::string(regpath::kRootName)); // reads the file once
     if (auto problem = hive.takeProblem())
-        dialogs.messageBox(QString::fromStdString(*problem), forms::MsgButtons::Ok, forms::MsgIcon::Warning,
-                           forms::loadString(1072));
+        showRegistryProblem(dialogs, *problem);
 }
 
 } // namespace
