@@ -221,7 +221,7 @@ void Hive::State::damaged(const std::string& path, const std::string& what, bool
 
 bool Hive::State::store(const std::string& path)
 {
-    const std::string text = formatHive(top);
+    const std::string text = formatHive(top, identity ? static_cast<std::size_t>(identity->size) + 4096 : 0);
     UniqueFd file = text.size() <= kMaxHiveBytes ? replaceFile(path, text) : UniqueFd();
     struct stat info {};
     if (!file || ::fstat(file.get(), &info) != 0) {
