@@ -10,7 +10,6 @@
 #include "core/registry_paths.h"
 #include "core/termination_signals.h"
 #include "core/tray_icon.h"
-#include "platform/forms/string_table.h"
 
 #include <QApplication>
 
