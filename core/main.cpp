@@ -6,25 +6,13 @@
 #include "core/form_initialize.h"
 #include "core/main_form.h"
 #include "core/main_window.h"
-#include "core/registry_problem.h"
-#include "core/registry_paths.h"
 #include "core/termination_signals.h"
 #include "core/tray_icon.h"
+#include "platform/forms/string_table.h"
 
 #include <QApplication>
 
 #include <cstdlib>
-
-namespace {
-
-void reportRegistryProblem(registry::Hive& hive, forms::Dialogs& dialogs)
-{
-    hive.keyExists(std::string(regpath::kRootName)); // reads the file once
-    if (auto problem = hive.takeProblem())
-        showRegistryProblem(dialogs, *problem);
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,7 +23,6 @@ int main(int argc, char** argv)
     forms::QtDialogs dialogs;
     forms::RealClock clock;
     registry::Hive hive(registry::Hive::defaultPath());
-    reportRegistryProblem(hive, dialogs);
     registry::SecretProtection secrets(hive.path());
     RegEdit registryValues(hive, secrets);
 
