@@ -62,9 +62,8 @@ bool isKeyCharacter(QChar c, bool ascii)
 
 } // namespace
 
-void MainForm::setKeyMask()
+void SecurityPageHandlers::setKeyMask()
 {
-    const SecurityPage& page = *w.securityPage;
     const bool ascii = page.ASCIIOption->isChecked();
     if (!ascii && !page.HEXOption->isChecked())
         return;

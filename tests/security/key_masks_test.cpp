@@ -73,7 +73,7 @@ TEST_F(KeyMasks, MaskFollowsTheSelectedFormat)
         }
         selectFormat(c.length, c.type);
 
-        form_.setKeyMask();
+        form_.security.setKeyMask();
 
         for (QLineEdit* box : keyBoxes()) {
             EXPECT_EQ(box->maxLength(), c.characters.value_or(32767));
