@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -86,13 +87,22 @@ void SecurityPageHandlers::setTBLength()
         keyBox(n).setMaxLength(format->characters);
 }
 
+void SecurityPageHandlers::showNeutralText(int n)
+{
+    // A box cuts a text to its maximum length; the neutral text is longer than
+    // some masks, and no key is typed over it.
+    QLineEdit& box = keyBox(n);
+    box.setMaxLength(std::max(box.maxLength(), kNeutralKeyLength));
+    box.setText(kNeutralText);
+}
+
 void SecurityPageHandlers::maskKeys()
 {
     for (int n = 1; n <= 4; ++n) {
         QLineEdit& box = keyBox(n);
         if (box.text() != kNeutralText) {
             state.gstrWepKeys(n) = box.text().toLatin1().toStdString();
-            box.setText(kNeutralText);
+            showNeutralText(n);
         }
     }
 }

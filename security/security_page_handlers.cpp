@@ -108,7 +108,7 @@ void SecurityPageHandlers::editedPage()
 void SecurityPageHandlers::KeyLength_Click()
 {
     for (int n = 1; n <= 4; ++n)
-        keyBox(n).setText(QString(kNeutralKeyLength, u'*'));
+        showNeutralText(n);
 
     const int keyLength = page.KeyLength->currentIndex();
     if (keyLength == kKeyLengthOff) {

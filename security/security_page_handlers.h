@@ -95,6 +95,8 @@ private:
     void keyPressed(int n);
     void keyTextChanged(int n);
     void editedPage();
+    // Shows the neutral text in key box n, whatever the box's maximum length.
+    void showNeutralText(int n);
     // The passphrase in force: the box's text once the user has edited it, the
     // current mode's stored passphrase while the box shows its mask.
     std::string passPhraseInForce();

@@ -151,13 +151,14 @@ struct RefillCase {
 TEST_F(SecurityPageTest, RefillLeavesTheKeyControlsOfEachState)
 {
     const RefillCase cases[] = {
-        {"WEP off", kWepOff, false, false, false, "**************"},
         {"64-bit HEX", {1, "", 0, 10, {"0123456789", "abcdef0123", "1111111111", "2222222222"}, 0, 2}, true, false,
          false, "**********"},
         {"128-bit ASCII", {2, "", 1, 13, {"abcdefghijklm", "nopqrstuvwxyz", "ABCDEFGHIJKLM", "NOPQRSTUVWXYZ"}, 0, 4},
          true, false, true, "*************"},
         {"passphrase", {1, "harbour", 0, 10, {"5a3b1c0d9e", "0f1e2d3c4b", "1a2b3c4d5e", "6f7a8b9c0d"}, 1, 1}, true,
          true, false, "**********"},
+        // After masks shorter than the neutral text.
+        {"WEP off", kWepOff, false, false, false, "**************"},
     };
     for (const RefillCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,6 +253,7 @@ TEST_F(SecurityPageTest, StoredPassphraseIsKeptWhileTheBoxShowsItsMask)
     apply();
 
     EXPECT_EQ(registry_.regReadSecret(ownPath("PassPhrase")), "harbour light");
+    EXPECT_EQ(hiveText().find("harbour light"), std::string::npos);
     EXPECT_EQ(registry_.regReadSecret(ownPath("NetworkKey2")), withKeys.keys[1]);
     EXPECT_EQ(registry_.regRead(ownPath("KeyGenerate")), "1");
     EXPECT_EQ(sec().PassPhrase->text(), QStringLiteral("*************"));
