@@ -48,16 +48,6 @@ protected:
     }
 
     std::string profileValue(const char* name) { return regpath::profileValue(kProfile, name); }
-
-    std::vector<std::string> adapterCalls()
-    {
-        std::vector<std::string> calls;
-        for (const std::string& call : sim_.callLog()) {
-            if (call != "VBQueryWLIsWindows95()")
-                calls.push_back(call);
-        }
-        return calls;
-    }
 };
 
 TEST_F(AdvancedPageTest, SlidersMovedByTheUserShowTheirValue)

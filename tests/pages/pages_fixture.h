@@ -72,6 +72,17 @@ protected:
         return calls;
     }
 
+    // Every call, without the system questions asked before each driver value.
+    std::vector<std::string> adapterCalls()
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : sim_.callLog()) {
+            if (call != "VBQueryWLIsWindows95()")
+                calls.push_back(call);
+        }
+        return calls;
+    }
+
     int32_t portStatus() { return QV_CALL(adapters_, VBQueryWLPortStatus, &program_.state.gCurAdapter); }
 
     std::string driverValue(const char* name, bool windows9x = false)

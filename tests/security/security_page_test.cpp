@@ -103,17 +103,6 @@ protected:
 
     void apply() { sec().cmdSecApply->click(); }
 
-    // The adapter calls, without the system questions asked before each driver value.
-    std::vector<std::string> adapterCalls()
-    {
-        std::vector<std::string> calls;
-        for (const std::string& call : sim_.callLog()) {
-            if (call != "VBQueryWLIsWindows95()")
-                calls.push_back(call);
-        }
-        return calls;
-    }
-
     std::string hiveText()
     {
         std::ifstream file(hivePath_, std::ios::binary);
