@@ -81,6 +81,7 @@ void AdvancedPageHandlers::Preamble_Click()
 
 void AdvancedPageHandlers::cmdAdvApply_Click()
 {
+    const auto batch = program.registry.batch();
     AdapterLibrary& adapters = program.adapters;
     WLAdapterInfo& adapter = state.gCurAdapter;
     AdapterConfig& config = state.gCurConfig;

@@ -79,6 +79,7 @@ std::string defaultKeysText(const SecurityHalf& half, std::size_t lastKeyLength)
 
 void SecurityPageHandlers::cmdSecApply_Click()
 {
+    const auto batch = program.registry.batch();
     QPushButton& submitSecurity = *form.w.SubmitSecurity;
     const int keyLength = page.KeyLength->currentIndex();
     const bool wepOn = keyLength != kKeyLengthOff;

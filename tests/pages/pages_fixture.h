@@ -27,7 +27,7 @@ inline constexpr const char* kPagesConfig = "[ADAPTER_INFORMATION]\nSignal_Stren
 struct WorldOptions {
     bool accessPointFirmware = false;
     bool windows9x = false;
-    std::string harbourWepKey; // the key of the WEP network "Harbour"; empty: any key joins
+    std::string harbourWepKey{}; // the key of the WEP network "Harbour"; empty: any key joins
 };
 
 // One USB adapter (instance "0007", channels 1 to 11) and four networks.

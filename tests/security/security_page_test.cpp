@@ -165,14 +165,16 @@ TEST_F(SecurityPageTest, RefillLeavesTheKeyControlsOfEachState)
         const bool manual = c.wepOn && !c.passphrase;
         EXPECT_EQ(sec().HEXOption->isEnabled(), manual);
         EXPECT_EQ(sec().ASCIIOption->isEnabled(), manual);
-        if (c.wepOn)
+        if (c.wepOn) {
             EXPECT_EQ(sec().ASCIIOption->isChecked(), c.ascii);
+        }
         EXPECT_EQ(window_.advancedPage->AuthMode->isEnabled(), manual);
         for (int n = 1; n <= 4; ++n) {
             EXPECT_EQ(keyBox(n).text(), QString::fromLatin1(c.mask));
             EXPECT_EQ(keyBox(n).isEnabled(), manual);
-            if (c.wepOn)
+            if (c.wepOn) {
                 EXPECT_EQ(keyBox(n).maxLength(), static_cast<int>(std::strlen(c.mask)));
+            }
         }
         for (QRadioButton* option : {sec().DefaultKey1, sec().DefaultKey2, sec().DefaultKey3, sec().DefaultKey4})
             EXPECT_EQ(option->isEnabled(), c.wepOn);
