@@ -3,6 +3,7 @@
 // joining a WEP network with the keys applied.
 
 #include "core/hex_text.h"
+#include "core/link_info_page.h"
 #include "pages/advanced_page.h"
 #include "passkey/warnoc.h"
 #include "security/security_page.h"
@@ -16,7 +17,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QListWidget>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 #include <array>
@@ -352,6 +355,24 @@ TEST_F(SecurityPageTest, ApplyWithWepOffSendsOnlyTheStatusAndKeepsTheKeys)
     EXPECT_EQ(driverValue("Keys\\Key2"), "abcdef0123");
     EXPECT_EQ(registry_.regRead(ownPath("KeyLength")), "0");
     EXPECT_EQ(registry_.regReadSecret(ownPath("NetworkKey2")), "abcdef0123");
+}
+
+TEST_F(SecurityPageTest, ApplyWithNoAdapterSelectedNamesNoDriverKey)
+{
+    {
+        const QSignalBlocker quiet(window_.linkInfoPage->AdapterList);
+        window_.linkInfoPage->AdapterList->setCurrentRow(-1);
+    }
+    store({1, "", 0, 10, {"0123456789", "abcdef0123", "1111111111", "2222222222"}, 0, 2});
+    refill();
+    sec().KeyLength->setCurrentIndex(Disable);
+
+    apply();
+
+    EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_EQ(driverValue("WEPStatus"), "");
+    EXPECT_EQ(registry_.regRead(ownPath("KeyLength")), "0");
+    EXPECT_FALSE(sec().cmdSecApply->isEnabled());
 }
 
 TEST_F(SecurityPageTest, ApplyRefusesUntilTheKeysAreRight)
