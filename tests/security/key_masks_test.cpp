@@ -81,6 +81,29 @@ TEST_F(KeyMasks, MaskFollowsTheSelectedFormat)
     }
 }
 
+TEST_F(KeyMasks, LengthOnlyAndMaskingLeaveWhatTheySay)
+{
+    selectFormat(Bits128, KeyType::Hex);
+    for (QLineEdit* box : keyBoxes()) {
+        box->setMaxLength(32767);
+        box->setText(QString::fromLatin1(kUntouchedText));
+    }
+    page().NetworkKey3->setText(QStringLiteral("**************"));
+
+    form_.security.setTBLength();
+    for (QLineEdit* box : keyBoxes())
+        EXPECT_EQ(box->maxLength(), 26);
+    EXPECT_EQ(page().NetworkKey1->text(), QString::fromLatin1(kUntouchedText));
+    EXPECT_EQ(page().NetworkKey3->text(), QStringLiteral("**************"));
+
+    state().gstrWepKeys(3) = "kept";
+    form_.security.maskKeys();
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(keyBoxes()[static_cast<std::size_t>(n - 1)]->text(), QStringLiteral("**************"));
+        EXPECT_EQ(state().gstrWepKeys(n), n == 3 ? "kept" : kUntouchedText);
+    }
+}
+
 struct CheckCase {
     const char* name;
     KeyLengthEntry length;
