@@ -259,9 +259,10 @@ void CTxDlg::OnTimer()
 {
     if (!engine_)
         return;
-    showProgress();
     const uint32_t duration = QVTxGetSendDuration(engine_);
     const uint64_t bytes = QVTxGetTotalBytes(engine_);
+    packetsSentLabel->setText(QString::number(QVTxGetPacketSent(engine_)));
+    sendDurationLabel->setText(QString::number(duration));
     const QString rate = bytesPerSecondText(bytes, lastBytes_, duration, lastDuration_);
     if (!rate.isEmpty())
         txRateLabel->setText(rate);

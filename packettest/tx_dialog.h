@@ -68,7 +68,6 @@ private:
     WLAdapterInfo* adapter_;
     forms::Dialogs& dialogs_;
     void* engine_ = nullptr;
-    int64_t length_ = 0;
     uint32_t lastDuration_ = 0;
     uint64_t lastBytes_ = 0;
 };

@@ -6,10 +6,14 @@
 #include "tests/packettest/dialog_fixture.h"
 #include "tests/qvn50/driver_requests.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <vector>
 
@@ -223,6 +227,35 @@ TEST_F(RxDialogTest, SignalGeneratorModeCountsPlainFramesAgainstTheGeneratorsCou
     EXPECT_EQ(dialog->totalRateLabel->text(), "800");
     EXPECT_EQ(dialog->errorRateLabel->text(), "0");
     EXPECT_EQ(dialog->lostRateLabel->text(), "800");
+}
+
+TEST_F(RxDialogTest, TheChosenLogFileGetsTheCaptureLog)
+{
+    const QString path = QString::fromStdString(privateTestFolder()) + "/capture.log";
+    QTimer chooserWatch;
+    QObject::connect(&chooserWatch, &QTimer::timeout, [&] {
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            chooser->selectFile(path);
+            static_cast<QDialog*>(chooser)->accept();
+        }
+    });
+    chooserWatch.start(5);
+    dialog->browseButton->click();
+    chooserWatch.stop();
+    ASSERT_EQ(dialog->logPathBox->text(), path);
+    dialog->dumpToFileBox->setChecked(true);
+    dialog->reportRadios[CRxDlg::QuietMode]->click();
+    startCapture();
+    send(nextFrame());
+    ASSERT_TRUE(eventually([&] { return reportText().endsWith("."); }));
+    dialog->stopButton->click();
+    ASSERT_TRUE(captureDone());
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.startsWith("Data Captured by Quadrel start at ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Report Condition: REPORT_ALL\r\r\n"));
+    EXPECT_TRUE(text.contains("Frame Number: 1\r\r\nIsGood: 1\r\r\nFrame Size: 60\r\r\n"));
 }
 
 TEST_F(RxDialogTest, ClosingDuringACaptureWithReportsEndsIt)
