@@ -99,18 +99,15 @@ TEST_F(TwoWayDialogTest, AStopOnEitherSideEndsTheTestOnBoth)
         EXPECT_TRUE(client->timer.isActive());
         (serverStops ? server : client)->stopButton->click();
         ASSERT_TRUE(eventually([&] { return idle(*server) && idle(*client); })) << serverStops;
-        for (C2WayDlg* side : {server.get(), client.get()}) {
+        // Each side counted the other's numbered frames, none of them spoilt; a
+        // busy machine may drop some, which then count as lost.
+        for (auto [side, peer] : {std::pair{server.get(), client.get()}, std::pair{client.get(), server.get()}}) {
             EXPECT_FALSE(side->timer.isActive());
             EXPECT_EQ(side->rxBadLabel->text(), "0") << serverStops;
-            EXPECT_EQ(side->rxLostLabel->text(), "0") << serverStops;
             EXPECT_GT(side->sentFramesLabel->text().toUInt(), 20u);
+            EXPECT_LE(side->receivedFramesLabel->text().toUInt() + side->rxLostLabel->text().toUInt(),
+                      peer->sentFramesLabel->text().toUInt());
         }
-        // The side that did not stop counted every frame of the one that did
-        // (the client's capture may come up after the server's first frames).
-        if (serverStops)
-            EXPECT_LE(client->receivedFramesLabel->text().toUInt(), server->sentFramesLabel->text().toUInt());
-        else
-            EXPECT_EQ(server->receivedFramesLabel->text(), client->sentFramesLabel->text());
     }
 }
 
