@@ -275,6 +275,9 @@ TEST_F(SimControlTest, RuntimeFolderThatIsNotPrivateIsRefused)
     const fs::path file = scratch("file");
     fs::create_directories(file);
     std::ofstream(file / "qv12app") << "x";
+    // Each runtime folder itself is private, as a runtime folder must be to be used.
+    for (const fs::path& runtime : {linked, open, file})
+        fs::permissions(runtime, fs::perms::owner_all);
     const Case cases[] = {
         {"symbolic link", linked, "is a symbolic link"},
         {"open to others", open, "is open to other users"},
