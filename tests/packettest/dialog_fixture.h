@@ -22,6 +22,19 @@
 // removed when the tests end.
 const std::string& privateTestFolder();
 
+// Handles the dialogs' events until condition holds; false after 10 s.
+inline bool eventsUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 class DialogTest : public ::testing::Test {
 protected:
     static constexpr uint8_t kMacA[6] = {0x00, 0x0B, 0x3B, 0x4D, 0x21, 0x10};
@@ -30,18 +43,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Handles the dialog's events until condition holds; false after 10 s.
-    static bool eventually(const std::function<bool()>& condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    static bool eventually(const std::function<bool()>& condition) { return eventsUntil(condition); }
 
     static void type(QLineEdit* box, const QString& text) { box->setText(text); }
 
