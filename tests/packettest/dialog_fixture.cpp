@@ -1,6 +1,7 @@
 #include "tests/packettest/dialog_fixture.h"
 
-#include <cstdio>
+#include "tests/packettest/veth_stations.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -19,14 +20,6 @@ public:
 };
 
 const auto* const privateFolders = ::testing::AddGlobalTestEnvironment(new PrivateFolders);
-
-bool openAdapter(WLAdapterInfo& info, const char* name)
-{
-    info = {};
-    info.handle = -1;
-    std::snprintf(info.name, sizeof info.name, "%s", name);
-    return (VBQvOpenAdapter(&info) & 0xFFFF) == 1;
-}
 
 } // namespace
 
@@ -48,8 +41,8 @@ void DialogTest::SetUp()
          "eeprom": {"kind": "usb", "channelMask": 2047}},
         {"name": "StationB", "instance": "0002", "matchingDeviceId": "USB\\VID_0B3B&PID_1630", "mac": "00:0B:3B:4D:21:11",
          "eeprom": {"kind": "usb", "channelMask": 2047}}]})"));
-    ASSERT_TRUE(openAdapter(stationA, "StationA"));
-    ASSERT_TRUE(openAdapter(stationB, "StationB"));
+    ASSERT_TRUE(openAdapterByName(stationA, "StationA"));
+    ASSERT_TRUE(openAdapterByName(stationB, "StationB"));
     ASSERT_EQ(QvnWireCreate(stationA.handle, kMacA, stationB.handle, kMacB), 1);
     sim.clearCallLog();
 }

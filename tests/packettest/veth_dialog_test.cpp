@@ -4,45 +4,17 @@
 #include "packettest/hex_text.h"
 #include "packettest/rx_dialog.h"
 #include "packettest/tx_dialog.h"
-#include "platform/qv12app/qv12app.h"
 #include "tests/packettest/dialog_fixture.h"
 #include "tests/qvn50/driver_requests.h"
-#include "tests/qvn50/veth_pair.h"
+#include "tests/packettest/veth_stations.h"
 
 #include <QCheckBox>
 #include <QLabel>
 
-#include <cstdio>
-
 namespace {
 
-class VethDialogTest : public ::testing::Test {
+class VethDialogTest : public VethStationsTest {
 protected:
-    static void SetUpTestSuite() { pair = VethPair::create("qdd0", "qdd1", whyNot).release(); }
-    static void TearDownTestSuite()
-    {
-        delete pair;
-        pair = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!pair)
-            GTEST_SKIP() << "no veth pair in a namespace of our own (" << whyNot << "); link cases skipped";
-        ASSERT_TRUE(open(stationA, "qdd0"));
-        ASSERT_TRUE(open(stationB, "qdd1"));
-    }
-
-    static bool open(WLAdapterInfo& info, const char* name)
-    {
-        info = {};
-        info.handle = -1;
-        std::snprintf(info.name, sizeof info.name, "%s", name);
-        return (VBQvOpenAdapter(&info) & 0xFFFF) == 1;
-    }
-
-    static inline VethPair* pair = nullptr;
-    static inline std::string whyNot;
-    WLAdapterInfo stationA{}, stationB{};
     forms::RecordingDialogs messageBoxes;
 };
 
