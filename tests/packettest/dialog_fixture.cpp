@@ -2,38 +2,6 @@
 
 #include "tests/packettest/veth_stations.h"
 
-#include <cstdlib>
-#include <filesystem>
-
-namespace {
-
-class PrivateFolders : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        for (const char* variable : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"})
-            setenv(variable, privateTestFolder().c_str(), 1);
-        setenv("TESSEL_REGISTRY", (privateTestFolder() + "/registry.reg").c_str(), 1);
-        unsetenv("QV12APP_WORLD");
-    }
-    void TearDown() override { std::filesystem::remove_all(privateTestFolder()); }
-};
-
-const auto* const privateFolders = ::testing::AddGlobalTestEnvironment(new PrivateFolders);
-
-} // namespace
-
-const std::string& privateTestFolder()
-{
-    static const std::string folder = [] {
-        std::string path = (std::filesystem::temp_directory_path() / "packettest-XXXXXX").string();
-        if (!mkdtemp(path.data()))
-            std::abort();
-        return path;
-    }();
-    return folder;
-}
-
 void DialogTest::SetUp()
 {
     ASSERT_TRUE(sim.loadWorld(R"({"adapters": [

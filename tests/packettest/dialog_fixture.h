@@ -18,10 +18,6 @@
 #include <functional>
 #include <thread>
 
-// The hive, runtime folder and home of this test binary: a temporary folder
-// removed when the tests end.
-const std::string& privateTestFolder();
-
 // Handles the dialogs' events until condition holds; false after 10 s.
 inline bool eventsUntil(const std::function<bool()>& condition)
 {

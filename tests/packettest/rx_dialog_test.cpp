@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -237,7 +238,7 @@ TEST_F(RxDialogTest, SignalGeneratorModeCountsPlainFramesAgainstTheGeneratorsCou
 
 TEST_F(RxDialogTest, TheChosenLogFileGetsTheCaptureLog)
 {
-    const QString path = QString::fromStdString(privateTestFolder()) + "/capture.log";
+    const QString path = QDir::tempPath() + "/capture.log";
     QTimer chooserWatch;
     QObject::connect(&chooserWatch, &QTimer::timeout, [&] {
         if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
