@@ -95,7 +95,11 @@ static const int32_t REPORT_ONLY_LOST = 2;
 #define QUADREL_PLAIN(decorated) __asm__(decorated)
 #endif
 
-/* The test dialogs: each returns when its dialog closes. */
+/* The test dialogs: each runs modally, with no owner window, and returns when
+ * its user has closed it. A caller without a QApplication gets one made for
+ * the call, and the dialog runs on the calling thread; in a Qt program the
+ * dialog runs on the application's thread while the caller waits. Without a
+ * display (or in a program with a QCoreApplication only) no dialog is shown. */
 TESSEL_EXPORT void QVTxShowDlg(WLAdapterInfo* adapter) QUADREL_PLAIN("_Z11QVTxShowDlgP13WLAdapterInfo");
 TESSEL_EXPORT void QVRxShowDlg(WLAdapterInfo* adapter) QUADREL_PLAIN("_Z11QVRxShowDlgP13WLAdapterInfo");
 TESSEL_EXPORT void QV2WayShowDlg(WLAdapterInfo* adapter) QUADREL_PLAIN("_Z13QV2WayShowDlgP13WLAdapterInfo");
