@@ -246,7 +246,7 @@ WorldAdapter readAdapter(const json& value, const std::string& place)
 
 WorldNetwork readNetwork(const json& value, const std::string& place)
 {
-    const Fields fields(value, place, {"bssid", "ssid", "channel", "signal", "wep", "mode"});
+    const Fields fields(value, place, {"bssid", "ssid", "channel", "signal", "wep", "mode", "dot1x"});
     WorldNetwork network;
     network.bssid = fields.mac("bssid");
     network.ssid = fields.text("ssid", 32);
@@ -257,6 +257,13 @@ WorldNetwork readNetwork(const json& value, const std::string& place)
     if (mode != "infrastructure" && mode != "adhoc")
         fields.fail("mode", "expected \"infrastructure\" or \"adhoc\"");
     network.infrastructure = mode == "infrastructure";
+    if (const json* dot1x = fields.find("dot1x")) {
+        const Fields dot1xFields(*dot1x, fields.placeOf("dot1x"), {"user", "password", "answerMs"});
+        network.dot1x.required = true;
+        network.dot1x.user = dot1xFields.text("user", 259);
+        network.dot1x.password = dot1xFields.text("password", 259);
+        network.dot1x.answerMs = dot1xFields.integer("answerMs", 0, 600000, 3000);
+    }
     return network;
 }
 
