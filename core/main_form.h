@@ -16,6 +16,7 @@
 #include "core/main_window.h"
 #include "core/program_context.h"
 #include "core/tray_icon.h"
+#include "security/dot1x_group.h"
 
 #include <QObject>
 
@@ -115,6 +116,9 @@ public:
     // none is), and its driver key below HKEY_LOCAL_MACHINE.
     std::string selectedInstance();
     std::string selectedDriverKey();
+
+    // The Security page's 802.1X group and its login.
+    Security8021xHandlers security8021x{*this};
 
 private:
     void connectHandlers();
