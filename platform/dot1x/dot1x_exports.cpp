@@ -3,9 +3,7 @@
 #include "platform/dot1x/dot1x.h"
 #include "platform/dot1x/dot1x_sim.h"
 #include "platform/dot1x/dot1x_simulator.h"
-
-#include <algorithm>
-#include <cstring>
+#include "platform/qv12app/call_log.h"
 
 using dot1x::Simulator;
 
@@ -53,15 +51,7 @@ int32_t Dot1xSimCallLogEntry(int32_t index, char* buffer, int32_t bufferSize)
 {
     if (index < 0)
         return -1;
-    const auto entry = Simulator::instance().callLogEntry(static_cast<std::size_t>(index));
-    if (!entry)
-        return -1;
-    if (buffer && bufferSize > 0) {
-        const std::size_t copied = std::min(entry->size(), static_cast<std::size_t>(bufferSize - 1));
-        std::memcpy(buffer, entry->data(), copied);
-        buffer[copied] = '\0';
-    }
-    return static_cast<int32_t>(entry->size());
+    return qv::copyLogEntry(Simulator::instance().callLogEntry(static_cast<std::size_t>(index)), buffer, bufferSize);
 }
 
 void Dot1xSimClearCallLog() { Simulator::instance().clearCallLog(); }
