@@ -3,6 +3,7 @@
 #include "core/adapter_acceptance.h"
 #include "core/adapter_config_file.h"
 #include "core/registry_paths.h"
+#include "core/registry_problem.h"
 #include "core/startup_captions.h"
 #include "platform/forms/string_table.h"
 
@@ -30,8 +31,7 @@ void reportRegistryProblem(ProgramContext& program)
     registry::Hive& hive = program.registry.hive();
     hive.keyExists(std::string(regpath::kRootName));
     if (auto problem = hive.takeProblem())
-        program.dialogs.messageBox(QString::fromStdString(*problem), forms::MsgButtons::Ok, forms::MsgIcon::Warning,
-                                   forms::loadString(1072));
+        showRegistryProblem(program.dialogs, *problem);
 }
 
 // False when the file is missing. Whatever was wrong inside it is shown once;

@@ -10,12 +10,15 @@
 //   core/tray_operations.cpp    notification icon operations and its callback
 //   core/mode_switch.cpp        station/access-point switch, Re-Connect
 //   core/page_controller.cpp    refilling the page of the selected tab
-//   pages/..., security/...     the page handlers the window calls
+//   pages/..., security/...     the page handlers the window calls, in their
+//                               page controllers (form.security, form.advanced)
 // core/main_form.cpp connects the controls' signals to the handlers.
 
 #include "core/main_window.h"
 #include "core/program_context.h"
 #include "core/tray_icon.h"
+#include "pages/advanced_page_handlers.h"
+#include "security/security_page_handlers.h"
 #include "security/dot1x_group.h"
 
 #include <QObject>
@@ -55,6 +58,12 @@ public:
     LinkHistory history;
     // Ends the program at once; the program quits its event loop, tests record the call.
     std::function<void()> endProgram;
+
+    // The page controllers.
+    SecurityPageHandlers security;
+    AdvancedPageHandlers advanced;
+    // The Security page's 802.1X group and its login.
+    Security8021xHandlers security8021x{*this};
 
     // Window load, commands and exit.
     void Form_Load();
@@ -107,18 +116,10 @@ public:
     // Access-point settings of the new mode.
     void applyModeSettings();
 
-    // Security page: key masks and the enabled state of the key controls.
-    void setKeyMask();
-    void setWepInterface(bool bVisable);
-    void setDefaultKey(bool bVisable);
-
     // The instance number of the adapter selected in AdapterList (empty when
     // none is), and its driver key below HKEY_LOCAL_MACHINE.
     std::string selectedInstance();
     std::string selectedDriverKey();
-
-    // The Security page's 802.1X group and its login.
-    Security8021xHandlers security8021x{*this};
 
 private:
     void connectHandlers();

@@ -115,6 +115,7 @@ void frmPromptProfileName::storeName(const std::string& name)
     security::saveProfiles(program_, state.gSecProfileFile);
 
     state.gCurConfig.SecurityProfileName = name;
+    const auto batch = program_.registry.batch();
     const std::string stored = state.gCurConfig.SecurityProfileName.raw();
     program_.registry.regWriteString(regpath::absolute(driverKey_ + "\\SecurityProfileName"), stored);
     // With no Configuration profile named there is no profile key to write to.
