@@ -81,6 +81,21 @@ TEST_F(Login, AuthenticatedAtTheThirdPollAfterItsWaits)
     EXPECT_EQ(dot1x_.callLog().front(), R"(VBAcGlobalOpenContext("PelGo"))");
 }
 
+TEST(Dot1xWorld, NetworkLoginSettingsAreChecked)
+{
+    SimulatedDot1x dot1x;
+    const auto network = [](const std::string& dot1xMember) {
+        return R"({"networks": [{"bssid": "00:0B:3B:10:00:01", "ssid": "S", "channel": 6, "signal": -50, "dot1x": )"
+               + dot1xMember + "}]}";
+    };
+    EXPECT_TRUE(dot1x.loadWorld(network(R"({"user": "anna", "password": "pw"})")));
+    for (const char* bad : {R"({"password": "pw"})", R"({"user": "anna", "password": "pw", "answerMs": -1})",
+                            R"({"user": "anna", "password": "pw", "secret": 1})", R"("anna")"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(dot1x.loadWorld(network(bad)));
+    }
+}
+
 struct FailureCase {
     const char* what;
     std::string dot1x; // the network's 802.1X settings

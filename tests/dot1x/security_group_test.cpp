@@ -4,6 +4,8 @@
 // naming prompt.
 
 #include "core/link_info_page.h"
+#include "core/registry_paths.h"
+#include "pages/configuration_page.h"
 #include "security/password_prompt.h"
 #include "security/profile_dialog.h"
 #include "security/profile_name_prompt.h"
@@ -29,6 +31,9 @@ const std::string kWorld = R"({"adapters": [{"name": "TesselUSB0", "description"
     "instance": "0007", "matchingDeviceId": "USB\\VID_0B3B&PID_1630", "mac": "00:0B:3B:4D:21:7A"}],
     "networks": [{"bssid": "00:0B:3B:10:00:01", "ssid": "Secure", "channel": 6, "signal": -50,
                   "dot1x": {"user": "anna", "password": "pw", "answerMs": 1000}}]})";
+
+// The Configuration page's profile at start.
+constexpr const char* kConfigurationProfile = "Default";
 
 const QString kFailed = "Sorry, IEEE802.1x authentication failed! please contact system administrator.";
 
@@ -111,6 +116,27 @@ TEST_F(SecurityGroup, StoredProfileNameIsSelectedAndKeptAcrossTheProfileList)
     page().CmdProfile->click();
     EXPECT_EQ(script_.opened, 1);
     expectHomeShown();
+}
+
+TEST_F(SecurityGroup, ApplyStoresTheSwitchAndTheSelectedProfileName)
+{
+    storeProfiles({SecProfile{}, {"lab", "Office", "MD5", "anna", -1, "2", ""}, {"lab", "Home", "MD5", "ben", 0, "3", "pw"}});
+    program_.state.gCurConfig.SecurityProfileName = "home";
+    window_.SSTab1->setCurrentWidget(window_.securityPage);
+    ASSERT_EQ(group().LoadSecProfile(), 1);
+    const auto stored = [this](const char* name) {
+        return registry_.regRead(regpath::profileValue(kConfigurationProfile, name));
+    };
+
+    page().cmdSecApply->click();
+    EXPECT_EQ(stored("SecurityProfileName"), "Home");
+    EXPECT_EQ(stored("Ieee8021x"), "1");
+
+    page().cmdSecRestore->click();
+    EXPECT_FALSE(page().Check802->isChecked());
+    EXPECT_FALSE(page().ComboProfileName->isEnabled());
+    page().cmdSecApply->click();
+    EXPECT_EQ(stored("Ieee8021x"), "0");
 }
 
 TEST_F(SecurityGroup, DropDownKeepsTheUnnamedEntryFirstOnly)
