@@ -81,6 +81,17 @@ TEST_F(Login, AuthenticatedAtTheThirdPollAfterItsWaits)
     EXPECT_EQ(dot1x_.callLog().front(), R"(VBAcGlobalOpenContext("PelGo"))");
 }
 
+TEST_F(Login, MissingLibraryIsReportedAndLogsNothingOn)
+{
+    startOn(world(false, kUsbAdapter, kAnswersAfter10s));
+    Authentication8021x withoutLibrary(program_, *window_.linkInfoPage->AdapterList,
+                                       (folder_ / "libDot1xMD5.so").string());
+    EXPECT_EQ(withoutLibrary.authenticate8021x("PelGo", "anna", "pw"), auth8021x::kNotAuthenticated);
+    ASSERT_EQ(dialogs_.shown.size(), 1u);
+    EXPECT_TRUE(dialogs_.shown[0].text.startsWith("Run-time error '53'"));
+    EXPECT_EQ(program_.state.gAcGlobalContext, 0);
+}
+
 TEST(Dot1xWorld, NetworkLoginSettingsAreChecked)
 {
     SimulatedDot1x dot1x;
