@@ -3,12 +3,21 @@
 #include "platform/forms/random_generator.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace security {
 
 namespace {
 
-constexpr std::string_view kScramblerKey = "TesselDot1X"; // 11 characters
+// The scrambler's key is a setting: TESSEL_SCPROFILE_KEY when set and not
+// empty, else the key every earlier file was written with.
+constexpr std::string_view kDefaultScramblerKey = "TesselDot1X";
+
+std::string_view scramblerKey()
+{
+    const char* configured = std::getenv("TESSEL_SCPROFILE_KEY");
+    return configured && *configured ? std::string_view(configured) : kDefaultScramblerKey;
+}
 
 constexpr int kFirstKept = 33;
 constexpr int kLastKept = 126;
@@ -19,7 +28,7 @@ std::string shiftEach(std::string_view text, Shift shift)
 {
     forms::RandomGenerator generator;
     generator.draw(-1.0f);
-    generator.seed(seedFromKey(kScramblerKey));
+    generator.seed(seedFromKey(scramblerKey()));
     std::string out;
     for (const char character : text) {
         const int code = static_cast<unsigned char>(character);
