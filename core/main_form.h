@@ -16,6 +16,7 @@
 #include "core/main_window.h"
 #include "core/program_context.h"
 #include "core/tray_icon.h"
+#include "pages/configuration_page_handlers.h"
 
 #include <QObject>
 
@@ -54,6 +55,9 @@ public:
     LinkHistory history;
     // Ends the program at once; the program quits its event loop, tests record the call.
     std::function<void()> endProgram;
+
+    // The page controllers.
+    ConfigurationPageHandlers configuration;
 
     // Window load, commands and exit.
     void Form_Load();
@@ -94,13 +98,6 @@ public:
 
     // Page controller.
     void SSTab1_Click(int16_t previousTab);
-
-    // Configuration page and profiles.
-    void applyStationConfig();
-    void Profilename_Click();
-    void Profilename_Change();
-    void cmdConfCreate_Click();
-    void CmdConfActivate_Click();
 
     // Access-point settings of the new mode.
     void applyModeSettings();

@@ -1,6 +1,8 @@
 // The profile box of the Configuration page: typing and selecting a name, and
 // Create and Activate.
 
+#include "pages/configuration_page_handlers.h"
+
 #include "core/main_form.h"
 
 #include "core/link_info_page.h"
@@ -290,10 +292,10 @@ void writeProfile(RegEdit& registry, const std::string& name, const std::vector<
 
 } // namespace
 
-void MainForm::Profilename_Change()
+void ConfigurationPageHandlers::Profilename_Change()
 {
-    ConfigurationPage& conf = *w.configurationPage;
-    const std::string name = profileName(*this);
+    ConfigurationPage& conf = page;
+    const std::string name = profileName(form);
     if (state.gProfileLinkNumber == 0 && name != "Default")
         setProfileButtons(conf, false);
     for (int32_t n = 1; n <= state.gProfileLinkNumber; ++n) {
@@ -304,24 +306,24 @@ void MainForm::Profilename_Change()
     }
 }
 
-void MainForm::Profilename_Click()
+void ConfigurationPageHandlers::Profilename_Click()
 {
-    ConfigurationPage& conf = *w.configurationPage;
+    ConfigurationPage& conf = page;
     conf.cmdConfCreate->setEnabled(false);
     conf.CmdConfActivate->setEnabled(true);
-    conf.cmdConfRemove->setEnabled(profileName(*this) != "Default");
-    loadConfProfile(*this);
+    conf.cmdConfRemove->setEnabled(profileName(form) != "Default");
+    loadConfProfile(form);
 }
 
 // Stores the working settings, not the page's unapplied edits, under the name
 // in the box. A new name joins the list as the active profile. An empty or
 // blank name names no profile: nothing is stored and the buttons stay as they are.
-void MainForm::cmdConfCreate_Click()
+void ConfigurationPageHandlers::cmdConfCreate_Click()
 {
-    Timer1_Timer();
+    form.Timer1_Timer();
 
-    ConfigurationPage& conf = *w.configurationPage;
-    const std::string name = profileName(*this);
+    ConfigurationPage& conf = page;
+    const std::string name = profileName(form);
     if (forms::trimBlanks(name).empty())
         return;
     const std::vector<ProfileValue> values = profileValues(state.gCurConfig);
@@ -360,10 +362,10 @@ void MainForm::cmdConfCreate_Click()
 // Sends the profile named in the box to the adapter and makes it the active
 // one; under access-point firmware it switches the window to access-point mode
 // instead. A stored number that a control cannot show ends it there.
-void MainForm::CmdConfActivate_Click()
+void ConfigurationPageHandlers::CmdConfActivate_Click()
 {
-    ConfigurationPage& conf = *w.configurationPage;
-    LinkInfoPage& info = *w.linkInfoPage;
+    ConfigurationPage& conf = page;
+    LinkInfoPage& info = *form.w.linkInfoPage;
     conf.CmdConfActivate->setEnabled(false);
     state.gStateFlags(kFlagBusy) = 1;
     resetAdapterInfoTail(state.gCurAdapter);
@@ -372,11 +374,11 @@ void MainForm::CmdConfActivate_Click()
         if (QV_CALL(program.adapters, VBQueryWLFirmwareModeSTAAP, &state.gCurAdapter) == 1) {
             info.APOption->setChecked(true);
             state.gStateFlags(kFlagOperatingMode) = 0;
-            w.SSTab1->setTabText(3, forms::loadString(1110));
-            switchOperatingMode();
+            form.w.SSTab1->setTabText(3, forms::loadString(1110));
+            form.switchOperatingMode();
         } else {
             info.StationOption->setChecked(true);
-            showStationLayout(*this);
+            showStationLayout(form);
             const int position = namedEntryPosition(*conf.Profilename);
             if (position < 0) {
                 // The mode switch that ran this shows the hourglass until it ends.
@@ -384,7 +386,7 @@ void MainForm::CmdConfActivate_Click()
                 state.gStateFlags(kFlagBusy) = 0;
                 return;
             }
-            sendProfile(*this, position);
+            sendProfile(form, position);
         }
     } catch (const RunTimeFailure&) {
         program.dialogs.setPointer(forms::Pointer::Normal);

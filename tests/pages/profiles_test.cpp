@@ -30,7 +30,7 @@ protected:
     void create(const std::string& name)
     {
         conf().Profilename->setEditText(QString::fromLatin1(name));
-        form_.cmdConfCreate_Click();
+        form_.configuration.cmdConfCreate_Click();
     }
 
     std::string ownValue(const std::string& name) { return registry_.regRead(regpath::ownValue(name)); }
@@ -62,7 +62,7 @@ protected:
     {
         select(position);
         sim_.clearCallLog();
-        form_.CmdConfActivate_Click();
+        form_.configuration.CmdConfActivate_Click();
     }
 };
 
@@ -329,7 +329,7 @@ TEST_F(ProfilesTest, ActivateActsOnTheProfileTheBoxNames)
     // Typing a stored name over the selection makes that profile the one activated.
     conf().Profilename->setEditText(QStringLiteral("Lab"));
     sim_.clearCallLog();
-    form_.CmdConfActivate_Click();
+    form_.configuration.CmdConfActivate_Click();
 
     EXPECT_EQ(setCalls().back(), "VBSetWLRestartNIC()");
     EXPECT_EQ(setCalls()[setCalls().size() - 2], "VBSetWLSSID(\"Workshop\")");
@@ -338,7 +338,7 @@ TEST_F(ProfilesTest, ActivateActsOnTheProfileTheBoxNames)
     // A name that no entry holds activates nothing.
     conf().Profilename->setEditText(QStringLiteral("Nowhere"));
     sim_.clearCallLog();
-    form_.CmdConfActivate_Click();
+    form_.configuration.CmdConfActivate_Click();
 
     EXPECT_TRUE(setCalls().empty());
     EXPECT_EQ(program_.state.gStateFlags(kFlagBusy), 0);
