@@ -23,6 +23,15 @@ bool agrees(const AdapterState& adapter, const WorldAdapter& worldAdapter, const
     return settings.ssid.empty() || settings.ssid == network.ssid;
 }
 
+// An ad-hoc station with a name of its own and, with WEP, its key starts a cell
+// that others can join.
+bool startsOwnCell(const AdapterSettings& settings, const WorldAdapter& worldAdapter)
+{
+    if (settings.networkType != 0 || settings.ssid.empty() || !supportsChannel(worldAdapter, settings.channel))
+        return false;
+    return !settings.wep || !settings.keys[static_cast<std::size_t>(settings.defaultKey)].empty();
+}
+
 // Highest rate of the mask, in the order 1, 2, 5.5, 11 Mbit/s (bits 0 to 3).
 int highestRateBit(int32_t mask, int ceilingBit)
 {
@@ -62,6 +71,8 @@ void restartLink(AdapterState& adapter, const World& world)
     if (best) {
         adapter.link = LinkKind::Station;
         adapter.networkIndex = *best;
+    } else if (startsOwnCell(adapter.settings, worldAdapter)) {
+        adapter.link = LinkKind::OwnCell;
     }
 }
 
@@ -90,6 +101,8 @@ int32_t portStatus(const AdapterState& adapter, const World& world)
     switch (adapter.link) {
     case LinkKind::Station:
         return world.networks[adapter.networkIndex].infrastructure ? 3 : 4;
+    case LinkKind::OwnCell:
+        return 4;
     case LinkKind::AccessPoint:
         return 8;
     case LinkKind::None:

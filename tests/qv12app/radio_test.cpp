@@ -58,6 +58,9 @@ TEST_F(RadioTest, RestartJoinsTheNetworkThatAgreesWithTheSettings)
         {"ad hoc network needs ad hoc mode", "Party", 1, false, false, "<none>", 1, 9},
         {"ad hoc", "Party", 0, false, false, "Party", 4, 3},
         {"unknown SSID", "Nowhere", 1, false, false, "<none>", 1, 9},
+        {"ad hoc, new SSID: a cell of its own on the channel set", "Garage", 0, false, false, "Garage", 4, 9},
+        {"ad hoc, new SSID, WEP without a key", "Garage", 0, true, false, "<none>", 1, 9},
+        {"ad hoc, any SSID and no ad hoc network to join", "", 0, true, true, "<none>", 1, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
