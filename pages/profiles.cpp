@@ -290,6 +290,14 @@ void writeProfile(RegEdit& registry, const std::string& name, const std::vector<
     }
 }
 
+// Create refuses a name it cannot store as it was typed: the registry keeps
+// single-byte names and compares them without letter case, so "home" would
+// overwrite the stored "Home".
+void refuseName(ProgramContext& program, const QString& text)
+{
+    program.dialogs.messageBox(text, forms::MsgButtons::Ok, forms::MsgIcon::Question, forms::loadString(1072));
+}
+
 } // namespace
 
 void ConfigurationPageHandlers::Profilename_Change()
@@ -315,42 +323,52 @@ void ConfigurationPageHandlers::Profilename_Click()
     loadConfProfile(form);
 }
 
-// Stores the working settings, not the page's unapplied edits, under the name
-// in the box. A new name joins the list as the active profile. An empty or
-// blank name names no profile: nothing is stored and the buttons stay as they are.
+
+// Stores the working settings, not the page's unapplied edits, under the new
+// name in the box, which joins the list as the active profile. An empty or
+// blank name names no profile: nothing is stored and the buttons stay as they
+// are. A stored profile is never overwritten.
 void ConfigurationPageHandlers::cmdConfCreate_Click()
 {
     form.Timer1_Timer();
 
     ConfigurationPage& conf = page;
-    const std::string name = profileName(form);
+    QComboBox& box = *conf.Profilename;
+    const QString entry = box.currentText();
+    const std::string name = latin1(entry);
     if (forms::trimBlanks(name).empty())
         return;
+    if (!fitsSingleByte(entry)) {
+        refuseName(program, QStringLiteral("The profile name \"%1\" holds characters that cannot be stored. "
+                                           "Use letters of Western European languages only.")
+                                .arg(entry));
+        return;
+    }
+    for (int position = 0; position < box.count(); ++position) {
+        if (box.itemText(position).compare(entry, Qt::CaseInsensitive) == 0) {
+            refuseName(program, QStringLiteral("A profile named \"%1\" is already stored. Choose another name, "
+                                               "or pick that profile from the list.")
+                                    .arg(box.itemText(position)));
+            return;
+        }
+    }
     const std::vector<ProfileValue> values = profileValues(state.gCurConfig);
     if (!storableAsNumbers(values))
         return;
 
-    QComboBox& box = *conf.Profilename;
-    const QString entry = QString::fromLatin1(name);
-    bool listed = false;
-    for (int position = 0; position < state.gProfileLinkNumber && position < box.count(); ++position)
-        listed = listed || box.itemText(position) == entry;
-
-    if (!listed) {
-        {
-            // The new profile is the active one: the box shows it selected, with
-            // nothing loaded from the key that is only being written.
-            const QSignalBlocker blocker(&box);
-            box.addItem(entry);
-            box.setCurrentIndex(box.count() - 1);
-        }
-        ++state.gProfileLinkNumber;
-        state.gDefaultProfileLink = state.gProfileLinkNumber;
-        const std::string count = regpath::signedNumberText(state.gProfileLinkNumber);
-        program.registry.regWriteString(regpath::ownValue("DefaultProfileLink"), count);
-        program.registry.regWriteString(regpath::ownValue("ProfileLinkNumber"), count);
-        program.registry.regWriteString(regpath::ownValue(regpath::profileLinkName(state.gProfileLinkNumber)), name);
+    {
+        // The new profile is the active one: the box shows it selected, with
+        // nothing loaded from the key that is only being written.
+        const QSignalBlocker blocker(&box);
+        box.addItem(entry);
+        box.setCurrentIndex(box.count() - 1);
     }
+    ++state.gProfileLinkNumber;
+    state.gDefaultProfileLink = state.gProfileLinkNumber;
+    const std::string count = regpath::signedNumberText(state.gProfileLinkNumber);
+    program.registry.regWriteString(regpath::ownValue("DefaultProfileLink"), count);
+    program.registry.regWriteString(regpath::ownValue("ProfileLinkNumber"), count);
+    program.registry.regWriteString(regpath::ownValue(regpath::profileLinkName(state.gProfileLinkNumber)), name);
 
     writeProfile(program.registry, name, values);
 

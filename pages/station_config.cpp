@@ -1,14 +1,17 @@
-// Sending the Configuration page's five station settings to the adapter.
+// Sending the Configuration page's five station settings to the adapter, and
+// the page's Apply.
 
 #include "pages/configuration_page_handlers.h"
 
 #include "core/main_form.h"
+#include "core/registry_paths.h"
 
 #include "pages/configuration_page.h"
 #include "pages/stored_settings.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 
 // Each value the adapter accepts goes into the working settings and the
 // driver key (with its Windows 9x NDI copy); a rejected one is skipped.
@@ -56,4 +59,41 @@ void ConfigurationPageHandlers::applyStationConfig()
     }
 
     QV_CALL(program.adapters, VBSetWLRestartNIC, &adapter);
+}
+
+namespace {
+
+// The five settings as the profile stores them, from the working settings.
+void storeStationValues(RegEdit& registry, const std::string& profile, const AdapterConfig& config)
+{
+    registry.regWriteString(regpath::profileValue(profile, "SSID"), config.SSID.trimmed());
+    for (const auto& [name, value] : {std::pair{"Channel", config.Channel}, std::pair{"NetworkType", config.NetworkType},
+                                      std::pair{"PSMode", config.PSMode}, std::pair{"TxRate", config.TxRate}})
+        registry.regWriteDword(regpath::profileValue(profile, name), static_cast<int16_t>(value));
+}
+
+} // namespace
+
+// Applies the page and stores it under the active profile, which the profile
+// box then shows again, whatever name was typed into it. A stored active
+// profile number beyond the list names no profile and is left alone.
+void ConfigurationPageHandlers::cmdConfApply_Click()
+{
+    QComboBox& box = *page.Profilename;
+    state.gDefaultProfileLink = readNumber(program.registry, regpath::ownValue("DefaultProfileLink"));
+    const bool activeListed = state.gDefaultProfileLink > 0 && state.gDefaultProfileLink <= box.count();
+    if (activeListed)
+        box.setEditText(QString::fromLatin1(
+            program.registry.regRead(regpath::ownValue(regpath::profileLinkName(state.gDefaultProfileLink)))));
+
+    applyStationConfig();
+
+    const std::string profile = latin1(box.currentText());
+    if (!forms::trimBlanks(profile).empty())
+        storeStationValues(program.registry, profile, state.gCurConfig);
+    if (activeListed)
+        box.setCurrentIndex(state.gDefaultProfileLink - 1);
+
+    page.cmdConfUndo->setEnabled(false);
+    page.cmdConfApply->setEnabled(false);
 }

@@ -20,6 +20,11 @@ std::string latin1(const QString& text)
     return text.toLatin1().toStdString();
 }
 
+bool fitsSingleByte(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
 void selectPosition(QComboBox& list, int64_t position)
 {
     if (!selectIfListed(list, position))

@@ -28,6 +28,8 @@ int32_t readNumber(RegEdit& registry, std::string_view valuePath);
 
 // The window's texts are single-byte.
 std::string latin1(const QString& text);
+// False when a character has no single-byte form (latin1 would give "?").
+bool fitsSingleByte(const QString& text);
 
 // Selects the position (-1: no selection); a position the list does not hold
 // throws RunTimeFailure.
