@@ -118,6 +118,11 @@ int signalDbmAt(const WorldNetwork& network, int64_t nowMs)
     return std::clamp(network.signalDbm + wobble, -120, -1);
 }
 
+int32_t signalUnits(int dbm)
+{
+    return std::max(dbm + 105, 1);
+}
+
 std::optional<LinkSample> linkSample(const AdapterState& adapter, const World& world, int64_t nowMs)
 {
     if (adapter.link != LinkKind::Station)
@@ -125,7 +130,7 @@ std::optional<LinkSample> linkSample(const AdapterState& adapter, const World& w
     const int signal = signalDbmAt(world.networks[adapter.networkIndex], nowMs);
     const int32_t quality = std::clamp((-signal - 30) / 2, 1, 45);
     const auto jitter = static_cast<int32_t>((nowMs / 1000) % 3);
-    return LinkSample{quality * kQualitySampleCount + jitter, std::max(signal + 105, 1), kQualitySampleCount};
+    return LinkSample{quality * kQualitySampleCount + jitter, signalUnits(signal), kQualitySampleCount};
 }
 
 int32_t currentTxRate(const AdapterState& adapter, const World& world, int64_t nowMs)

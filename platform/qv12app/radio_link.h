@@ -34,6 +34,10 @@ int32_t portStatus(const AdapterState& adapter, const World& world);
 // A network's signal at a moment: its level in the world, give or take 2 dBm.
 int signalDbmAt(const WorldNetwork& network, int64_t nowMs);
 
+// A signal in the adapter's own units (dBm + 105, at least 1), the units of the
+// calibration in QVConfig.ini: the link samples and the scan entries report it.
+int32_t signalUnits(int dbm);
+
 struct LinkSample {
     int32_t qualityTotal; // divided by sampleCount: the quality sample, lower is better
     int32_t signal;       // dBm + 105

@@ -139,7 +139,7 @@ TEST_F(RadioTest, SiteSurveyFillsTheScanListAtThePublishedOffsets)
     EXPECT_EQ(std::memcmp(entry + 16, "Party", 5), 0);
     EXPECT_EQ(entry[21], 0);
     EXPECT_EQ(word(48), 0);
-    EXPECT_NEAR(word(52), -70, 2);
+    EXPECT_NEAR(word(52), -70 + 105, 2) << "the signal in the adapter's units";
     EXPECT_EQ(word(60 + 12), 2422000);
     EXPECT_EQ(word(92), 0);
     EXPECT_EQ(entry[96], 0x82);
