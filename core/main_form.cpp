@@ -73,7 +73,7 @@ private:
 
 MainForm::MainForm(ProgramContext& program, MainWindow& window, TrayIcon& tray)
     : program(program), state(program.state), w(window), tray(tray),
-      configuration(*this, *window.configurationPage, program)
+      configuration(*this, *window.configurationPage, program), siteSurvey(*this, *window.siteSurveyPage, program)
 {
     connectHandlers();
 }

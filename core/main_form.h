@@ -17,6 +17,7 @@
 #include "core/program_context.h"
 #include "core/tray_icon.h"
 #include "pages/configuration_page_handlers.h"
+#include "pages/site_survey_handlers.h"
 
 #include <QObject>
 
@@ -58,6 +59,7 @@ public:
 
     // The page controllers.
     ConfigurationPageHandlers configuration;
+    SiteSurveyPageHandlers siteSurvey;
 
     // Window load, commands and exit.
     void Form_Load();
