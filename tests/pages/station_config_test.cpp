@@ -91,14 +91,14 @@ TEST_F(StationConfigTest, ListsWithoutASelectionSendTheirNoSelectionValues)
     EXPECT_EQ(driverValue("PowerSaveMode"), "-1");
 }
 
-TEST_F(StationConfigTest, ALongSsidIsSentWholeAndKeptToThirtyTwoCharacters)
+TEST_F(StationConfigTest, ALongSsidIsCutToThirtyTwoCharactersBeforeItIsSent)
 {
     const std::string ssid(40, 'n');
     setPage(5, 4, 1, 0, ssid.c_str());
-    sim_.forceResult("VBSetWLSSID", 0); // the simulated adapter itself takes at most 32
 
     form_.configuration.applyStationConfig();
 
+    EXPECT_EQ(setCalls()[4], "VBSetWLSSID(\"" + std::string(32, 'n') + "\")");
     EXPECT_EQ(program_.state.gCurConfig.SSID.raw(), std::string(32, 'n'));
     EXPECT_EQ(driverValue("SSID"), std::string(32, 'n'));
 }
