@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -120,8 +121,6 @@ void SiteSurveyPageHandlers::showScan(const std::vector<int>& entries)
     QTreeWidget& list = *page.SiteSurveyListView;
     list.clear();
     list.headerItem()->setText(0, QStringLiteral("SSID"));
-    for (std::size_t column = 0; column < kColumnTwips.size(); ++column)
-        list.setColumnWidth(static_cast<int>(column), static_cast<int>(kColumnTwips[column] / kTwipsPerPixel));
 
     for (const int i : entries) {
         NDIS_WLAN_BSSID& entry = state.gSiteSurvey(i);
@@ -132,6 +131,12 @@ void SiteSurveyPageHandlers::showScan(const std::vector<int>& entries)
         item->setData(0, kEntryRole, i);
         list.addTopLevelItem(item);
         list.setCurrentItem(item);
+    }
+    // The columns' own widths, widened where the font needs more for a whole address or name.
+    for (std::size_t column = 0; column < kColumnTwips.size(); ++column) {
+        const int c = static_cast<int>(column);
+        list.resizeColumnToContents(c);
+        list.setColumnWidth(c, std::max(static_cast<int>(kColumnTwips[column] / kTwipsPerPixel), list.columnWidth(c)));
     }
     setListBackground(list, QPalette::Base);
     list.setEnabled(true);
