@@ -86,6 +86,7 @@ public:
     void addTrayIcon();
     void setTrayIconConnected();
     void setTrayIconDisconnected();
+    void setTrayIconBlue();
     void removeTrayIcon();
     // The icon's callback: x carries the mouse message number, in twips.
     void Picture1_MouseMove(int16_t button, int16_t shift, float x, float y);

@@ -23,6 +23,7 @@ void ConfigurationPageHandlers::cmdConfRemove_Click()
     if (forms::trimBlanks(name).empty() || position < 0)
         return;
     RegEdit& registry = program.registry;
+    const auto batch = registry.batch();
     const int32_t removed = position + 1;
     const int32_t before = box.count();
     const int32_t after = before - 1;

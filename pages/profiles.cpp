@@ -323,13 +323,13 @@ void ConfigurationPageHandlers::Profilename_Click()
     loadConfProfile(form);
 }
 
-
 // Stores the working settings, not the page's unapplied edits, under the new
 // name in the box, which joins the list as the active profile. An empty or
 // blank name names no profile: nothing is stored and the buttons stay as they
 // are. A stored profile is never overwritten.
 void ConfigurationPageHandlers::cmdConfCreate_Click()
 {
+    const auto batch = program.registry.batch();
     form.Timer1_Timer();
 
     ConfigurationPage& conf = page;
@@ -382,6 +382,7 @@ void ConfigurationPageHandlers::cmdConfCreate_Click()
 // instead. A stored number that a control cannot show ends it there.
 void ConfigurationPageHandlers::CmdConfActivate_Click()
 {
+    const auto batch = program.registry.batch();
     ConfigurationPage& conf = page;
     LinkInfoPage& info = *form.w.linkInfoPage;
     conf.CmdConfActivate->setEnabled(false);

@@ -183,6 +183,7 @@ void SiteSurveyPageHandlers::ConnectButton_Click()
         return;
     }
 
+    const auto batch = program.registry.batch();
     const std::string ssid = surveySsid(entry);
     QV_CALL(adapters, VBSetWLSSID, &adapter, ssid.c_str());
     writeDriverValue(form, instance, "SSID", forms::trimBlanks(ssid), NdiCopy::No);

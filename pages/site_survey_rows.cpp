@@ -57,7 +57,7 @@ SurveyRow surveyRow(NDIS_WLAN_BSSID& entry, CalibrationPair signal)
 
 int32_t scanEntryCount(int32_t reported)
 {
-    return std::clamp(reported, 0, kSiteSurveyCapacity);
+    return std::clamp<int32_t>(reported, 0, kSiteSurveyCapacity);
 }
 
 std::vector<int> shownEntries(const OneBasedArray<NDIS_WLAN_BSSID, kSiteSurveyCapacity>& scan, int32_t count)

@@ -79,6 +79,7 @@ void storeStationValues(RegEdit& registry, const std::string& profile, const Ada
 // profile number beyond the list names no profile and is left alone.
 void ConfigurationPageHandlers::cmdConfApply_Click()
 {
+    const auto batch = program.registry.batch();
     QComboBox& box = *page.Profilename;
     state.gDefaultProfileLink = readNumber(program.registry, regpath::ownValue("DefaultProfileLink"));
     const bool activeListed = state.gDefaultProfileLink > 0 && state.gDefaultProfileLink <= box.count();
