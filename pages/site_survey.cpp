@@ -46,7 +46,7 @@ void setListBackground(QTreeWidget& list, QPalette::ColorRole systemColour)
     list.setPalette(palette);
 }
 
-// Runs the handler for each mouse release on the tab control's tabs.
+// Runs the handler for each mouse release on the watched widget.
 class MouseUpFilter : public QObject {
 public:
     MouseUpFilter(QObject& watched, SiteSurveyPageHandlers& handlers) : QObject(&watched), handlers_(handlers)
@@ -82,7 +82,10 @@ void SiteSurveyPageHandlers::connectHandlers()
                      [this] { SiteSurveyListView_Click(); });
     QObject::connect(page.SiteSurveyListView, &QTreeWidget::itemDoubleClicked, &page,
                      [this] { SiteSurveyListView_DblClick(); });
+    // The tab control's own surface: its tabs, and the page where no enabled
+    // control takes the click (the greyed list passes it on).
     new MouseUpFilter(*form.w.SSTab1->tabBar(), *this);
+    new MouseUpFilter(page, *this);
 }
 
 // The scan table keeps the new result even when the list cannot show it; the
