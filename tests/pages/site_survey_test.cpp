@@ -222,6 +222,11 @@ TEST_F(SiteSurveyTest, AMouseUpOnTheTabsScansOnlyWhileTheListIsDisabled)
     EXPECT_FALSE(scanned());
 
     list().setEnabled(false);
+    mouse(page(), QPoint(5, 5), QEvent::MouseButtonRelease);
+    EXPECT_TRUE(scanned()) << "a release on the page itself";
+
+    sim_.clearCallLog();
+    list().setEnabled(false);
     program_.state.gStateFlags(kFlagOperatingMode) = 1;
     releaseOnTabs();
     EXPECT_FALSE(scanned()) << "the access point's list is not a scan";
