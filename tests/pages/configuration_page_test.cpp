@@ -338,4 +338,22 @@ TEST_F(ConfigurationPageTest, EnterKeepsTheTypedNameAndAPickOfTheSelectedEntryLo
     EXPECT_EQ(conf().SetSSID->text(), "Harbour");
 }
 
+TEST_F(ConfigurationPageTest, AStoredValueNoListHoldsNeverStopsApplyPartWay)
+{
+    create("Default");
+    create("Home");
+    conf().Profilename->setCurrentIndex(0);
+    program_.state.gCurConfig.PSMode = 7;
+    sim_.forceResult("VBSetWLPSMode", -1);
+    conf().SetSSID->setText(QStringLiteral("Harbour"));
+
+    conf().cmdConfApply->click();
+
+    EXPECT_EQ(profileValue("Home", "PSMode"), "7");
+    EXPECT_EQ(conf().Profilename->currentIndex(), 1);
+    EXPECT_EQ(conf().SetSSID->text(), "Harbour");
+    EXPECT_FALSE(conf().cmdConfApply->isEnabled());
+    EXPECT_FALSE(conf().cmdConfUndo->isEnabled());
+}
+
 } // namespace
