@@ -73,7 +73,8 @@ private:
 
 MainForm::MainForm(ProgramContext& program, MainWindow& window, TrayIcon& tray)
     : program(program), state(program.state), w(window), tray(tray),
-      configuration(*this, *window.configurationPage, program), siteSurvey(*this, *window.siteSurveyPage, program)
+      configuration(*this, *window.configurationPage, program), siteSurvey(*this, *window.siteSurveyPage, program),
+      security(*this), advanced(*this)
 {
     connectHandlers();
 }

@@ -10,14 +10,17 @@
 //   core/tray_operations.cpp    notification icon operations and its callback
 //   core/mode_switch.cpp        station/access-point switch, Re-Connect
 //   core/page_controller.cpp    refilling the page of the selected tab
-//   pages/..., security/...     the page handlers the window calls
+//   pages/..., security/...     the page handlers the window calls, in their
+//                               page controllers (form.security, form.advanced)
 // core/main_form.cpp connects the controls' signals to the handlers.
 
 #include "core/main_window.h"
 #include "core/program_context.h"
 #include "core/tray_icon.h"
+#include "pages/advanced_page_handlers.h"
 #include "pages/configuration_page_handlers.h"
 #include "pages/site_survey_handlers.h"
+#include "security/security_page_handlers.h"
 
 #include <QObject>
 
@@ -60,6 +63,8 @@ public:
     // The page controllers.
     ConfigurationPageHandlers configuration;
     SiteSurveyPageHandlers siteSurvey;
+    SecurityPageHandlers security;
+    AdvancedPageHandlers advanced;
 
     // Window load, commands and exit.
     void Form_Load();
@@ -104,11 +109,6 @@ public:
 
     // Access-point settings of the new mode.
     void applyModeSettings();
-
-    // Security page: key masks and the enabled state of the key controls.
-    void setKeyMask();
-    void setWepInterface(bool bVisable);
-    void setDefaultKey(bool bVisable);
 
     // The instance number of the adapter selected in AdapterList (empty when
     // none is), and its driver key below HKEY_LOCAL_MACHINE.

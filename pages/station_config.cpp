@@ -17,6 +17,7 @@
 // driver key (with its Windows 9x NDI copy); a rejected one is skipped.
 void ConfigurationPageHandlers::applyStationConfig()
 {
+    const auto batch = program.registry.batch();
     ConfigurationPage& conf = page;
     AdapterConfig& config = state.gCurConfig;
     WLAdapterInfo& adapter = state.gCurAdapter;

@@ -15,8 +15,9 @@ namespace qv {
 
 // Applies the settings as a driver restart does: station firmware joins the
 // strongest network in range that agrees with SSID (any for an empty one),
-// network type, WEP and the adapter's channels; ad hoc with a name that no
-// network in range has starts its own cell on the channel set; access-point
+// network type, WEP (the network's key as the transmit key, shared-key
+// authentication allowed) and the adapter's channels; ad hoc with a name that
+// no network in range has starts its own cell on the channel set; access-point
 // firmware starts the access point.
 void restartLink(AdapterState& adapter, const World& world);
 void dropLink(AdapterState& adapter);

@@ -54,11 +54,12 @@ FileLock::FileLock(const std::string& lockPath, bool createFolder, std::chrono::
     const Clock::time_point deadline = Clock::now() + wait;
     std::chrono::milliseconds pause(1);
     while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR)
+        const int error = errno;
+        if (error == EINTR)
             continue;
         const Clock::time_point now = Clock::now();
-        if (errno != EWOULDBLOCK || now >= deadline) {
-            busy_ = errno == EWOULDBLOCK;
+        if (error != EWOULDBLOCK || now >= deadline) {
+            busy_ = error == EWOULDBLOCK;
             return;
         }
         std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));

@@ -103,12 +103,16 @@ struct Hive::State {
     // The changes of the open batch, in the order they were made.
     std::vector<PendingChange> pending;
     std::chrono::milliseconds lockWait = kDefaultLockWait;
+    // The last wait for the lock ran out: the next one does not wait again
+    // until the lock has been got once, so a stuck holder costs one wait.
+    bool lockStuck = false;
     std::function<void()> changeHook;
 
     bool fileUnchanged(const std::string& path) const;
     // Loads the file and makes the open batch's changes again on top.
     void sync(const std::string& path, bool mayMoveAside);
     void syncForReading(const std::string& path);
+    FileLock lock(const std::string& path, bool createFolder);
     // The lock a change is written under; a failure to get it in time is a problem.
     std::optional<FileLock> lockForWriting(const std::string& path);
     void load(const std::string& path, bool mayMoveAside);
@@ -141,18 +145,25 @@ void Hive::State::syncForReading(const std::string& path)
     if (fileUnchanged(path))
         return;
     // The lock is needed only to move a damaged file aside.
-    const FileLock lock(path + ".lock", false, lockWait);
-    sync(path, lock.held());
+    const FileLock held = lock(path, false);
+    sync(path, held.held());
+}
+
+FileLock Hive::State::lock(const std::string& path, bool createFolder)
+{
+    FileLock fileLock(path + ".lock", createFolder, lockStuck ? std::chrono::milliseconds(0) : lockWait);
+    lockStuck = fileLock.busy();
+    return fileLock;
 }
 
 std::optional<FileLock> Hive::State::lockForWriting(const std::string& path)
 {
-    std::optional<FileLock> lock(std::in_place, path + ".lock", true, lockWait);
-    if (lock->held())
-        return lock;
-    if (lock->busy())
+    std::optional<FileLock> held(lock(path, true));
+    if (held->held())
+        return held;
+    if (held->busy())
         problem = "The registry file " + quoted(path) + " is in use: another program kept its lock file "
-            + quoted(path + ".lock") + " for more than " + std::to_string(lockWait.count())
+            + quoted(path + ".lock") + " longer than " + std::to_string(lockWait.count())
             + " ms, and a change was not saved.";
     return std::nullopt;
 }
@@ -221,7 +232,7 @@ void Hive::State::damaged(const std::string& path, const std::string& what, bool
 
 bool Hive::State::store(const std::string& path)
 {
-    const std::string text = formatHive(top);
+    const std::string text = formatHive(top, identity ? static_cast<std::size_t>(identity->size) + 4096 : 0);
     UniqueFd file = text.size() <= kMaxHiveBytes ? replaceFile(path, text) : UniqueFd();
     struct stat info {};
     if (!file || ::fstat(file.get(), &info) != 0) {

@@ -89,8 +89,8 @@ public:
 
     // How long a change waits for another holder of the lock.
     void setLockWait(std::chrono::milliseconds wait);
-    // Runs after each change has been made (inside a batch: in memory only), so
-    // that a test can end the process between two changes.
+    // Runs at the end of each change call, made or failed (inside a batch the
+    // change is in memory only), so that a test can end the process between two.
     void setChangeHook(std::function<void()> hook);
 
     bool keyExists(std::string_view keyPath);

@@ -115,11 +115,14 @@ void appendKey(std::string& out, const KeyNode& key, std::string& path)
         path += '\\';
     appendKeyName(path, key.name);
 
-    out += "\n[";
-    out += path;
-    out += "]\n";
-    for (const auto& [name, value] : key.values)
-        appendValueLine(out, name, value);
+    if (key.text.empty()) {
+        key.text += "\n[";
+        key.text += path;
+        key.text += "]\n";
+        for (const auto& [name, value] : key.values)
+            appendValueLine(key.text, name, value);
+    }
+    out += key.text;
     for (const KeyNode& subkey : key.subkeys)
         appendKey(out, subkey, path);
     path.resize(parentLength);
@@ -283,9 +286,11 @@ std::optional<std::string> decodeKeyLine(std::string_view inner)
 
 } // namespace
 
-std::string formatHive(const KeyNode& top)
+std::string formatHive(const KeyNode& top, std::size_t expectedSize)
 {
-    std::string out(kHeader);
+    std::string out;
+    out.reserve(expectedSize);
+    out += kHeader;
     out += '\n';
     std::string path;
     for (const KeyNode& root : top.subkeys)

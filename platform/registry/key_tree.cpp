@@ -22,11 +22,20 @@ bool KeyNode::setValue(std::string_view name, const Value& value)
     NamedValue* found = values.find(name);
     if (!found) {
         values.append({std::string(name), value});
-        return true;
+    } else {
+        if (found->value.type == value.type && found->value.data == value.data)
+            return false;
+        found->value = value;
     }
-    if (found->value.type == value.type && found->value.data == value.data)
+    text.clear();
+    return true;
+}
+
+bool KeyNode::eraseValue(std::string_view name)
+{
+    if (!values.erase(name))
         return false;
-    found->value = value;
+    text.clear();
     return true;
 }
 

@@ -78,6 +78,10 @@ struct KeyNode {
     std::string name;
     NamedList<NamedValue> values;
     NamedList<KeyNode> subkeys;
+    // The key's own lines in the file text (its key line and its value lines),
+    // kept from one write to the next and emptied when its values change, so
+    // that a write formats only the keys that changed. Empty: not made yet.
+    mutable std::string text;
 
     KeyNode* findSubkey(std::string_view subkeyName) { return subkeys.find(subkeyName); }
     const KeyNode* findSubkey(std::string_view subkeyName) const { return subkeys.find(subkeyName); }
@@ -89,7 +93,7 @@ struct KeyNode {
     // Sets or adds the value; an existing value keeps the spelling of its name.
     // Returns false when the value already held exactly this.
     bool setValue(std::string_view valueName, const Value& value);
-    bool eraseValue(std::string_view valueName) { return values.erase(valueName); }
+    bool eraseValue(std::string_view valueName);
 };
 
 // The key at the end of the path components below the tree's top node (whose

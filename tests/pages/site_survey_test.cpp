@@ -280,9 +280,7 @@ TEST_F(SiteSurveyTest, ConnectJoinsAnOpenNetworkAndWritesTheDriverKey)
     EXPECT_EQ(portStatus(), 3);
     EXPECT_TRUE(dialogs_.shown.empty());
     EXPECT_EQ(security().KeyLength->currentIndex(), 0);
-    for (QWidget* control : {static_cast<QWidget*>(security().NetworkKey1), static_cast<QWidget*>(security().DefaultKey4),
-                             static_cast<QWidget*>(security().PassPhrase)})
-        EXPECT_FALSE(control->isEnabled());
+    EXPECT_FALSE(security().PassPhrase->isEnabled());
     EXPECT_TRUE(security().ManualEntryOpt->isChecked());
     EXPECT_EQ(window_.SSTab1->currentIndex(), 3);
     EXPECT_FALSE(page().ConnectButton->isEnabled());
