@@ -1,10 +1,10 @@
 #include "tests/pages/pages_fixture.h"
 
 #include "core/registry_probes.h"
+#include "tests/support/keyboard.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -49,21 +49,6 @@ protected:
         conf().cmdConfApply->setEnabled(false);
     }
 };
-
-// Keys reach the box's text part as a user's typing does.
-void typeKeys(QWidget& widget, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(&widget, &press);
-    }
-}
-
-void pressEnter(QWidget& widget)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(&widget, &press);
-}
 
 TEST_F(ConfigurationPageTest, EveryEditEnablesUndoAndApply)
 {
@@ -303,7 +288,7 @@ TEST_F(ConfigurationPageTest, RemoveActsOnTheNameTypedNotOnTheSelectionUnderIt)
 
 TEST_F(ConfigurationPageTest, TheSsidBoxTakesThirtyTwoCharacters)
 {
-    typeKeys(*conf().SetSSID, QString(40, u'n'));
+    keyboard::type(*conf().SetSSID, QString(40, u'n'));
     EXPECT_EQ(conf().SetSSID->text().size(), 32);
 }
 
@@ -315,8 +300,8 @@ TEST_F(ConfigurationPageTest, EnterKeepsTheTypedNameAndAPickOfTheSelectedEntryLo
     box.setCurrentIndex(0);
     box.setEditText(QString());
 
-    typeKeys(*box.lineEdit(), QStringLiteral("home"));
-    pressEnter(*box.lineEdit());
+    keyboard::type(*box.lineEdit(), QStringLiteral("home"));
+    keyboard::press(*box.lineEdit(), Qt::Key_Return);
 
     EXPECT_EQ(box.currentText(), "home");
     EXPECT_EQ(box.currentIndex(), 0);

@@ -4,6 +4,7 @@
 #include "pages/site_survey_page.h"
 #include "pages/site_survey_rows.h"
 #include "security/security_page.h"
+#include "tests/support/keyboard.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -314,6 +315,26 @@ TEST_F(SiteSurveyTest, ADoubleClickOnAWepNetworkAsksThenOpensTheSecurityPageForI
     EXPECT_TRUE(security().ManualEntryOpt->isChecked());
     EXPECT_TRUE(window_.SubmitSecurity->isEnabled());
     EXPECT_EQ(portStatus(), 1) << "joined once the keys are applied";
+}
+
+TEST_F(SiteSurveyTest, TheKeysAppliedAfterJoiningAWepNetworkStayOutOfTheProfile)
+{
+    conf().Profilename->setEditText(QStringLiteral("Default"));
+    form_.configuration.cmdConfCreate_Click();
+    search();
+    clickRow("Harbour", true);
+    ASSERT_EQ(window_.SSTab1->currentIndex(), 4);
+
+    for (QLineEdit* box : {security().NetworkKey1, security().NetworkKey2, security().NetworkKey3,
+                           security().NetworkKey4}) {
+        box->selectAll();
+        keyboard::type(*box, QStringLiteral("abcde"));
+    }
+    security().cmdSecApply->click();
+
+    EXPECT_EQ(portStatus(), 3);
+    EXPECT_EQ(registry_.regRead(regpath::profileValue("Default", "KeyLength")), "0");
+    EXPECT_EQ(registry_.regReadSecret(regpath::profileValue("Default", "NetworkKey1")), "");
 }
 
 TEST_F(SiteSurveyTest, CancelInTheQuestionSendsNothing)
