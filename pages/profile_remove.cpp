@@ -12,14 +12,14 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
-// The profile removed is the entry the box's text names, never a selection
-// that a typed name stands over, so the key deleted and the list entry
-// removed are one profile. With no profile left, no profile is active.
+// The profile removed is the entry the box's text names, so the key deleted
+// and the list entry removed are one profile. With no profile left, no
+// profile is active.
 void ConfigurationPageHandlers::cmdConfRemove_Click()
 {
     QComboBox& box = *page.Profilename;
     const std::string name = latin1(box.currentText());
-    const int position = box.findText(box.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int position = namedEntryPosition(box);
     if (forms::trimBlanks(name).empty() || position < 0)
         return;
     RegEdit& registry = program.registry;

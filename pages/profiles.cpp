@@ -106,14 +106,6 @@ void showStationLayout(MainForm& form)
     form.w.setWindowTitle(forms::loadString(1073) + QStringLiteral(" ") + forms::loadString(1109));
 }
 
-// The entry the box's text names: the profile acted on. The box keeps its
-// selected position while a name is typed over it, so the position is taken
-// from the name, never from a selection that shows another profile.
-int namedEntryPosition(QComboBox& box)
-{
-    return box.findText(box.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
-}
-
 // Sends every value of the profile at the box's position to the adapter, in
 // the order the adapter needs them, and makes it the active profile.
 void sendProfile(MainForm& form, int position)

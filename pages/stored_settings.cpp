@@ -39,6 +39,11 @@ bool selectIfListed(QComboBox& list, int64_t position)
     return true;
 }
 
+int namedEntryPosition(QComboBox& box)
+{
+    return box.findText(box.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
 void setSliderValue(QSlider& slider, int32_t value)
 {
     if (value < slider.minimum() || value > slider.maximum())

@@ -37,6 +37,11 @@ void selectPosition(QComboBox& list, int64_t position);
 // Selects the position when the list holds it (or it is -1); false otherwise,
 // leaving the list as it was.
 bool selectIfListed(QComboBox& list, int64_t position);
+// The profile box's entry that its text names exactly: the profile acted on.
+// The box keeps its selected position while a name is typed over it, so the
+// position is taken from the name, never from a selection that shows another
+// profile. -1 when no entry has that name.
+int namedEntryPosition(QComboBox& box);
 // A value outside the slider's range throws RunTimeFailure.
 void setSliderValue(QSlider& slider, int32_t value);
 
