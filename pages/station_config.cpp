@@ -90,8 +90,9 @@ void ConfigurationPageHandlers::cmdConfApply_Click()
 
     applyStationConfig();
 
+    // A typed name that single-byte text cannot hold names no profile key.
     const std::string profile = latin1(box.currentText());
-    if (!forms::trimBlanks(profile).empty())
+    if (!forms::trimBlanks(profile).empty() && fitsSingleByte(box.currentText()))
         storeStationValues(program.registry, profile, state.gCurConfig);
     if (activeListed)
         box.setCurrentIndex(state.gDefaultProfileLink - 1);
