@@ -269,6 +269,14 @@ TEST_F(ConfigurationPageTest, RemovingTheOnlyProfileLeavesNoActiveProfileForAppl
     EXPECT_EQ(conf().Profilename->currentText(), "");
     EXPECT_EQ(driverValue("SSID"), "Harbour");
     EXPECT_FALSE(profileKeyExists("Home"));
+
+    // A typed name single-byte text cannot hold names no key either.
+    conf().Profilename->setEditText(QStringLiteral("\u6771\u4eac"));
+    conf().SetSSID->setText(QStringLiteral("Workshop"));
+    conf().cmdConfApply->click();
+
+    EXPECT_EQ(driverValue("SSID"), "Workshop");
+    EXPECT_TRUE(hive_.subkeys(regpath::absolute(std::string(regpath::kOwnKeyRelative) + "\\Profile")).empty());
 }
 
 TEST_F(ConfigurationPageTest, RemoveActsOnTheNameTypedNotOnTheSelectionUnderIt)
