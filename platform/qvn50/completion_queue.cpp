@@ -36,7 +36,7 @@ size_t CompletionQueue::runQueued()
             entry = entries_.front();
             entries_.pop_front();
         }
-        entry.routine(0, entry.bytes, entry.overlapped);
+        entry.routine(entry.error, entry.bytes, entry.overlapped);
         ++ran;
     }
 }

@@ -18,25 +18,25 @@ public:
     CompletionQueue(const CompletionQueue&) = delete;
     CompletionQueue& operator=(const CompletionQueue&) = delete;
 
-    // Runs fill and queues the completion, both under the queue's lock, unless
-    // the owning thread has ended: then nothing runs and the result is false.
-    // key identifies the completion for withdraw.
+    // Runs fill and queues the completion with its error (0: done), both under
+    // the queue's lock, unless the owning thread has ended: then nothing runs
+    // and the result is false. key identifies the completion for withdraw.
     template <typename Fill>
-    bool post(QvnCompletionRoutine routine, uint32_t bytes, QvnOverlapped* overlapped, const void* key,
-              Fill&& fill)
+    bool post(QvnCompletionRoutine routine, uint32_t error, uint32_t bytes, QvnOverlapped* overlapped,
+              const void* key, Fill&& fill)
     {
         std::lock_guard lock(mutex_);
         if (closed_)
             return false;
         fill();
-        overlapped->status = 0;
+        overlapped->status = error;
         overlapped->bytesTransferred = bytes;
         if (overlapped->event)
             QvnSetEvent(overlapped->event);
         if (!routine)
             return true;
         bool wasEmpty = entries_.empty();
-        entries_.push_back({routine, bytes, overlapped, key});
+        entries_.push_back({routine, error, bytes, overlapped, key});
         if (wasEmpty && std::this_thread::get_id() != owner_)
             wake();
         return true;
@@ -55,6 +55,7 @@ public:
 private:
     struct Entry {
         QvnCompletionRoutine routine;
+        uint32_t error;
         uint32_t bytes;
         QvnOverlapped* overlapped;
         const void* key;

@@ -1,15 +1,15 @@
 #include "platform/qvn50/interface_port.h"
 
 #include "platform/qvn50/interface_mac.h"
+#include "platform/qvn50/packet_socket.h"
 
-#include <arpa/inet.h>
-#include <linux/if_ether.h>
 #include <linux/if_packet.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <vector>
@@ -18,73 +18,50 @@ namespace qvn {
 
 namespace {
 
-constexpr int kReceiveBatch = 64;
-constexpr int kFrameRoom = 2048;
-constexpr int kReceiveBufferBytes = 8 << 20;
-
-int openPacketSocket(unsigned interfaceIndex)
-{
-    int fd = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(ETH_P_ALL));
-    if (fd < 0)
-        return -1;
-    sockaddr_ll address{};
-    address.sll_family = AF_PACKET;
-    address.sll_protocol = htons(ETH_P_ALL);
-    address.sll_ifindex = static_cast<int>(interfaceIndex);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    // Our own frames are not handed back to us; the receive loop checks too.
-    int one = 1;
-    setsockopt(fd, SOL_PACKET, PACKET_IGNORE_OUTGOING, &one, sizeof one);
-    int bytes = kReceiveBufferBytes;
-    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
-        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
-    return fd;
-}
+constexpr size_t kReceiveBatch = 64;
+constexpr size_t kFrameRoom = 2048;
 
 } // namespace
 
-std::unique_ptr<InterfacePort> InterfacePort::open(unsigned interfaceIndex)
+std::unique_ptr<InterfacePort> InterfacePort::open(unsigned interfaceIndex, uint32_t& error)
 {
     MacAddress address;
-    if (!readInterfaceMac(interfaceIndex, address.data()))
-        return nullptr;
-    int socketFd = openPacketSocket(interfaceIndex);
-    if (socketFd < 0)
-        return nullptr;
-    int stopFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (stopFd < 0) {
-        close(socketFd);
+    if (!readInterfaceMac(interfaceIndex, address.data())) {
+        error = kQvnErrorInvalidHandle;
         return nullptr;
     }
-    return std::unique_ptr<InterfacePort>(new InterfacePort(address, interfaceIndex, socketFd, stopFd));
+    int socketFd = openPacketSocket(interfaceIndex, error);
+    if (socketFd < 0)
+        return nullptr;
+    int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd < 0) {
+        ::close(socketFd);
+        error = kQvnErrorGenFailure;
+        return nullptr;
+    }
+    return std::unique_ptr<InterfacePort>(new InterfacePort(address, interfaceIndex, socketFd, wakeFd));
 }
 
-InterfacePort::InterfacePort(const MacAddress& address, unsigned interfaceIndex, int socketFd, int stopFd)
-    : PacketPort(address), interfaceIndex_(interfaceIndex), socket_(socketFd), stop_(stopFd),
-      receiver_([this] { receiveLoop(); })
+InterfacePort::InterfacePort(const MacAddress& address, unsigned interfaceIndex, int socketFd, int wakeFd)
+    : PacketPort(address), interfaceIndex_(interfaceIndex), socket_(socketFd), wake_(wakeFd),
+      sends_(std::in_place, socketFd), receiver_([this] { receiveLoop(); })
 {
 }
 
 InterfacePort::~InterfacePort()
 {
-    uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = write(stop_, &one, sizeof one);
+    stopping_ = true;
+    wake();
     receiver_.join();
-    close(socket_);
-    close(stop_);
+    // The send queue goes before the socket it sends on.
+    sends_.reset();
+    ::close(socket_);
+    ::close(wake_);
 }
 
-bool InterfacePort::send(const uint8_t* frame, uint32_t length)
+bool InterfacePort::send(const PendingSend& send)
 {
-    for (;;) {
-        if (::send(socket_, frame, length, 0) == static_cast<ssize_t>(length))
-            return true;
-        if (errno != EINTR)
-            return false;
-    }
+    return sends_->push(send);
 }
 
 bool InterfacePort::setFilter(uint32_t filter)
@@ -99,7 +76,21 @@ bool InterfacePort::setFilter(uint32_t filter)
         if (setsockopt(socket_, SOL_PACKET, option, &membership, sizeof membership) != 0)
             return false;
     }
+    std::lock_guard lock(receiving_);
+    if (!setSocketReceiving(socket_, filter != 0))
+        return false;
     return PacketPort::setFilter(filter);
+}
+
+void InterfacePort::readsQueued()
+{
+    wake();
+}
+
+void InterfacePort::wake()
+{
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(wake_, &one, sizeof one);
 }
 
 void InterfacePort::receiveLoop()
@@ -108,13 +99,21 @@ void InterfacePort::receiveLoop()
     sockaddr_ll sources[kReceiveBatch];
     iovec vectors[kReceiveBatch];
     mmsghdr messages[kReceiveBatch];
-    for (;;) {
-        pollfd fds[2] = {{socket_, POLLIN, 0}, {stop_, POLLIN, 0}};
+    while (!stopping_) {
+        // The socket is watched only while reads are queued; frames arriving
+        // meanwhile wait in the kernel's buffer.
+        const size_t wanted = std::min(queuedReads(), kReceiveBatch);
+        pollfd fds[2] = {{wake_, POLLIN, 0}, {socket_, static_cast<short>(wanted ? POLLIN : 0), 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR)
             return;
-        if (fds[1].revents)
-            return;
-        for (int i = 0; i < kReceiveBatch; ++i) {
+        if (fds[0].revents & POLLIN) {
+            uint64_t count;
+            [[maybe_unused]] ssize_t n = read(wake_, &count, sizeof count);
+        }
+        if (!(fds[1].revents & POLLIN))
+            continue;
+        std::lock_guard lock(receiving_);
+        for (size_t i = 0; i < wanted; ++i) {
             vectors[i] = {frames[i].data(), kFrameRoom};
             messages[i] = {};
             messages[i].msg_hdr.msg_name = &sources[i];
@@ -123,7 +122,7 @@ void InterfacePort::receiveLoop()
             messages[i].msg_hdr.msg_iovlen = 1;
         }
         // Errors (the interface went down, say) are taken off the socket and waited out.
-        int count = recvmmsg(socket_, messages, kReceiveBatch, MSG_DONTWAIT, nullptr);
+        const int count = recvmmsg(socket_, messages, static_cast<unsigned>(wanted), MSG_DONTWAIT, nullptr);
         for (int i = 0; i < count; ++i) {
             if (sources[i].sll_pkttype == PACKET_OUTGOING)
                 continue;

@@ -17,6 +17,15 @@ bool addressIs(const uint8_t* bytes, const MacAddress& address)
 
 } // namespace
 
+void PendingSend::complete(uint32_t error) const
+{
+    const uint32_t bytes = error ? 0 : length;
+    queue->post(routine, error, bytes, overlapped, frame, [&] {
+        if (bytesDone)
+            *bytesDone = bytes;
+    });
+}
+
 bool PacketPort::setFilter(uint32_t filter)
 {
     filter_ = filter;
@@ -27,9 +36,21 @@ bool PacketPort::queueRead(QVRAS_PACKET* packet, uint32_t* bytesDone, QvnOverlap
                            QvnCompletionRoutine routine)
 {
     overlapped->status = kQvnErrorIoPending;
-    std::lock_guard lock(mutex_);
-    reads_.push_back({packet, bytesDone, overlapped, routine, currentCompletionQueue()});
+    bool first;
+    {
+        std::lock_guard lock(mutex_);
+        first = reads_.empty();
+        reads_.push_back({packet, bytesDone, overlapped, routine, currentCompletionQueue()});
+    }
+    if (first)
+        readsQueued();
     return true;
+}
+
+size_t PacketPort::queuedReads()
+{
+    std::lock_guard lock(mutex_);
+    return reads_.size();
 }
 
 void PacketPort::cancelRead(const QVRAS_PACKET* packet)
@@ -83,7 +104,7 @@ void PacketPort::receive(const uint8_t* frame, uint32_t length)
                 *read.bytesDone = copied;
         };
         // A read whose thread has ended is dropped and the next one takes the frame.
-        if (read.queue->post(read.routine, copied, read.overlapped, packet, fill))
+        if (read.queue->post(read.routine, 0, copied, read.overlapped, packet, fill))
             return;
     }
 }
