@@ -1,11 +1,12 @@
 #pragma once
 
-// CTxEngine: sends test frames one after the other on a worker thread, paced by
-// the completion of the previous frame and an interval, until a frame count is
-// reached or the caller stops it.
+// CTxEngine: sends test frames on a worker thread, until a frame count is
+// reached or the caller stops it: one frame every interval, or with no
+// interval a window of frames in flight at the driver.
 
 #include "packettest/adapter_binding.h"
 
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -40,6 +41,8 @@ public:
 
 private:
     void SendThreadProc();
+    // False when a stop request came first.
+    bool waitUntil(std::chrono::steady_clock::time_point due);
     SendRecord* BuildTestFrame();
     static void OnSendComplete(uint32_t error, uint32_t bytes, QvnOverlapped* overlapped);
 

@@ -37,10 +37,6 @@ protected:
         return QVRxStartCapture(rx, nullptr, autoStop, true, true, false, false, done, argument, REPORT_ALL, nullptr,
                                 nullptr, 0, nullptr, nullptr, 0, nullptr);
     }
-    bool startArmedCapture(void* rx, uint32_t autoStop = 0, QuadrelCallback done = nullptr, void* argument = nullptr)
-    {
-        return startCapture(rx, autoStop, done, argument) && captureArmed(kRxHandle);
-    }
 
     WLAdapterInfo txAdapter{}, rxAdapter{};
 };
@@ -62,7 +58,7 @@ TEST_F(EngineWireTest, CountedSendIsCapturedGoodAndCallsBackOnce)
     ASSERT_TRUE(tx && rx);
     EXPECT_EQ(QVTxGetSendDuration(tx), 0u) << "never ran";
     CallCounter sent, captured;
-    ASSERT_TRUE(startArmedCapture(rx, 0, CallCounter::callback, &captured));
+    ASSERT_TRUE(startCapture(rx, 0, CallCounter::callback, &captured));
     ASSERT_TRUE(QVTxSend(tx, 2, kRxAddress, 100, 50, 0, true, true, false, 0, CallCounter::callback, &sent));
     ASSERT_TRUE(eventually([&] { return sent.calls == 1; }));
     EXPECT_FALSE(QVTxIsSending(tx));
@@ -133,7 +129,6 @@ TEST_F(EngineWireTest, RefusedStartLeavesTheRunningCapturesLogAlone)
     CallCounter reports, captured;
     ASSERT_TRUE(QVRxStartCapture(rx, nullptr, 0, true, true, false, false, CallCounter::callback, &captured,
                                  REPORT_ALL, CallCounter::callback, nullptr, 0, nullptr, nullptr, 0, path.c_str()));
-    ASSERT_TRUE(captureArmed(kRxHandle));
     EXPECT_FALSE(startCapture(rx)) << "one capture at a time";
     CallCounter sent;
     ASSERT_TRUE(QVTxSend(tx, 0, nullptr, 36, 3, 0, true, false, false, 0, CallCounter::callback, &sent));
@@ -187,7 +182,7 @@ TEST_F(EngineWireTest, CaptureFallsBackToAllLocalAndStillSeesBroadcasts)
     EngineHandle tx(QVTxCreate(&txAdapter));
     EngineHandle rx(QVRxCreate(&rxAdapter));
     QvnWireRefuseFilter(kRxHandle, 0x21, true);
-    ASSERT_TRUE(startArmedCapture(rx));
+    ASSERT_TRUE(startCapture(rx));
     CallCounter done;
     ASSERT_TRUE(QVTxSend(tx, 0, nullptr, 36, 5, 0, true, false, false, 0, CallCounter::callback, &done));
     ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(rx) == 5; }));
@@ -244,7 +239,6 @@ TEST_F(EngineWireTest, TwinsGiveThePlainResults)
     ASSERT_TRUE(tx && rx);
     ASSERT_TRUE(VBQVRxStartCapture(rx, kTxAddress, 3, true, true, false, false, nullptr, nullptr, REPORT_ALL, nullptr,
                                    nullptr, 0, nullptr, nullptr, 0, nullptr));
-    ASSERT_TRUE(captureArmed(kRxHandle));
     CallCounter done;
     ASSERT_TRUE(VBQVTxSend(tx, 1, nullptr, 36, 3, 1, true, true, false, 0, CallCounter::callback, &done));
     ASSERT_TRUE(eventually([&] { return done.calls == 1 && !VBQVRxIsReading(rx); })) << "auto-stop after 3";

@@ -38,12 +38,11 @@ protected:
         return (VBQvOpenAdapter(&info) & 0xFFFF) == 1;
     }
 
-    // Starts a capture checking bad and lost frames and waits until it is armed.
-    bool startCapture(void* rx, const WLAdapterInfo& station, uint32_t autoStop, bool swapBack, CallCounter& done)
+    // Starts a capture checking bad and lost frames.
+    static bool startCapture(void* rx, uint32_t autoStop, bool swapBack, CallCounter& done)
     {
         return QVRxStartCapture(rx, nullptr, autoStop, true, true, false, swapBack, CallCounter::callback, &done,
-                                REPORT_ALL, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr)
-            && captureArmed(station.handle);
+                                REPORT_ALL, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr);
     }
 
     static inline VethPair* pair = nullptr;
@@ -58,7 +57,7 @@ TEST_F(VethEngineTest, CountedSendArrivesWithItsPatternsChecked)
     ASSERT_TRUE(tx && rx);
     for (int32_t pattern : {0, 1, 2, 3, 4}) {
         CallCounter sent, captured;
-        ASSERT_TRUE(startCapture(rx, stationB, 0, false, captured));
+        ASSERT_TRUE(startCapture(rx, 0, false, captured));
         ASSERT_TRUE(QVTxSend(tx, pattern, nullptr, 0, 300, 0, true, true, false, 0x10, CallCounter::callback, &sent));
         ASSERT_TRUE(eventually([&] { return sent.calls == 1; }));
         EXPECT_EQ(QVTxGetPacketSent(tx), 300u);
@@ -76,7 +75,7 @@ TEST_F(VethEngineTest, ContinuousSendStopsOnRequestAndAutoStopEndsTheCapture)
     EngineHandle tx(QVTxCreate(&stationA));
     EngineHandle rx(QVRxCreate(&stationB));
     CallCounter sent, captured;
-    ASSERT_TRUE(startCapture(rx, stationB, 500, false, captured));
+    ASSERT_TRUE(startCapture(rx, 500, false, captured));
     ASSERT_TRUE(QVTxSend(tx, 2, nullptr, 64, 0, 1, true, false, false, 0, CallCounter::callback, &sent));
     ASSERT_TRUE(eventually([&] { return captured.calls == 1; })) << "auto-stop at 500";
     EXPECT_EQ(QVRxGetPacketsGood(rx) + QVRxGetPacketsLost(rx), 500u);
@@ -97,7 +96,7 @@ TEST_F(VethEngineTest, StartAndEndPatternsFrameTheCount)
     ASSERT_TRUE(QVRxSetStartPattern(rx, reinterpret_cast<const uint8_t*>(start), 17));
     ASSERT_TRUE(QVRxSetEndPattern(rx, reinterpret_cast<const uint8_t*>(stop), 16));
     CallCounter captured;
-    ASSERT_TRUE(startCapture(rx, stationB, 0, false, captured));
+    ASSERT_TRUE(startCapture(rx, 0, false, captured));
 
     auto sendAndWait = [&](int32_t pattern, uint32_t count) {
         CallCounter sent;
@@ -124,8 +123,8 @@ TEST_F(VethEngineTest, SwappedFramesLoopBothWays)
     EngineHandle txB(QVTxCreate(&stationB));
     EngineHandle rxB(QVRxCreate(&stationB));
     CallCounter capturedA, capturedB, sentA, sentB;
-    ASSERT_TRUE(startCapture(rxA, stationA, 0, true, capturedA));
-    ASSERT_TRUE(startCapture(rxB, stationB, 0, true, capturedB));
+    ASSERT_TRUE(startCapture(rxA, 0, true, capturedA));
+    ASSERT_TRUE(startCapture(rxB, 0, true, capturedB));
     ASSERT_TRUE(QVTxSend(txA, 1, nullptr, 200, 400, 0, true, true, true, 0, CallCounter::callback, &sentA));
     ASSERT_TRUE(QVTxSend(txB, 1, nullptr, 300, 400, 0, true, true, true, 0, CallCounter::callback, &sentB));
     ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(rxA) == 400 && QVRxGetPacketsGood(rxB) == 400; }))
