@@ -76,6 +76,38 @@ TEST_F(EngineWireTest, CountedSendIsCapturedGoodAndCallsBackOnce)
     EXPECT_EQ(sent.calls, 1);
 }
 
+TEST_F(EngineWireTest, PatternsBelongToTheCaptureTheyWereSetFor)
+{
+    EngineHandle tx(QVTxCreate(&txAdapter));
+    EngineHandle rx(QVRxCreate(&rxAdapter));
+    const uint8_t stop[] = {'S', 't', 'o', 'p'};
+    ASSERT_TRUE(QVTxSetPattern(tx, stop, sizeof stop));
+    auto send = [&](int32_t pattern, uint32_t count) {
+        CallCounter sent;
+        ASSERT_TRUE(QVTxSend(tx, pattern, nullptr, 36, count, 0, true, false, false, 0, CallCounter::callback, &sent));
+        ASSERT_TRUE(eventually([&] { return sent.calls == 1; }));
+    };
+
+    // An end pattern set while the capture runs ends that capture.
+    CallCounter first;
+    ASSERT_TRUE(startCapture(rx, 0, CallCounter::callback, &first));
+    send(2, 3);
+    ASSERT_TRUE(QVRxSetEndPattern(rx, stop, sizeof stop));
+    send(5, 1);
+    ASSERT_TRUE(eventually([&] { return first.calls == 1; })) << "the end frame stops the capture it was set for";
+    EXPECT_EQ(QVRxGetPacketsGood(rx), 3u);
+
+    // It was released with that capture: the next one counts the same frame.
+    CallCounter second;
+    ASSERT_TRUE(startCapture(rx, 0, CallCounter::callback, &second));
+    send(5, 1);
+    send(2, 2);
+    ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(rx) == 3; }));
+    EXPECT_TRUE(QVRxIsReading(rx));
+    QVRxStopCapture(rx);
+    ASSERT_TRUE(eventually([&] { return second.calls == 1; }));
+}
+
 TEST_F(EngineWireTest, StopRightAfterStartIsNeverLost)
 {
     EngineHandle tx(QVTxCreate(&txAdapter));
