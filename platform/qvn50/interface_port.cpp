@@ -44,7 +44,7 @@ std::unique_ptr<InterfacePort> InterfacePort::open(unsigned interfaceIndex, uint
 
 InterfacePort::InterfacePort(const MacAddress& address, unsigned interfaceIndex, int socketFd, int wakeFd)
     : PacketPort(address), interfaceIndex_(interfaceIndex), socket_(socketFd), wake_(wakeFd),
-      sends_(std::in_place, socketFd), receiver_([this] { receiveLoop(); })
+      sends_(std::make_shared<SendQueue>(socketFd)), receiver_([this] { receiveLoop(); })
 {
 }
 
@@ -99,34 +99,38 @@ void InterfacePort::receiveLoop()
     sockaddr_ll sources[kReceiveBatch];
     iovec vectors[kReceiveBatch];
     mmsghdr messages[kReceiveBatch];
+    ArrivedFrame arrived[kReceiveBatch];
     while (!stopping_) {
-        // The socket is watched only while reads are queued; frames arriving
-        // meanwhile wait in the kernel's buffer.
+        // Frames are taken only for queued reads; the others wait in the
+        // kernel's buffer. Errors (the interface went down, say) are taken off
+        // the socket with the frames and waited out.
         const size_t wanted = std::min(queuedReads(), kReceiveBatch);
+        if (wanted) {
+            std::lock_guard lock(receiving_);
+            for (size_t i = 0; i < wanted; ++i) {
+                vectors[i] = {frames[i].data(), kFrameRoom};
+                messages[i] = {};
+                messages[i].msg_hdr.msg_name = &sources[i];
+                messages[i].msg_hdr.msg_namelen = sizeof sources[i];
+                messages[i].msg_hdr.msg_iov = &vectors[i];
+                messages[i].msg_hdr.msg_iovlen = 1;
+            }
+            const int count = recvmmsg(socket_, messages, static_cast<unsigned>(wanted), MSG_DONTWAIT, nullptr);
+            size_t arrivedCount = 0;
+            for (int i = 0; i < count; ++i)
+                if (sources[i].sll_pkttype != PACKET_OUTGOING)
+                    arrived[arrivedCount++] = {frames[i].data(), messages[i].msg_len};
+            receive(std::span(arrived, arrivedCount));
+            if (count > 0)
+                continue;
+        }
+        // Nothing to take: wait for frames, or for reads when none is queued.
         pollfd fds[2] = {{wake_, POLLIN, 0}, {socket_, static_cast<short>(wanted ? POLLIN : 0), 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR)
             return;
         if (fds[0].revents & POLLIN) {
             uint64_t count;
             [[maybe_unused]] ssize_t n = read(wake_, &count, sizeof count);
-        }
-        if (!(fds[1].revents & POLLIN))
-            continue;
-        std::lock_guard lock(receiving_);
-        for (size_t i = 0; i < wanted; ++i) {
-            vectors[i] = {frames[i].data(), kFrameRoom};
-            messages[i] = {};
-            messages[i].msg_hdr.msg_name = &sources[i];
-            messages[i].msg_hdr.msg_namelen = sizeof sources[i];
-            messages[i].msg_hdr.msg_iov = &vectors[i];
-            messages[i].msg_hdr.msg_iovlen = 1;
-        }
-        // Errors (the interface went down, say) are taken off the socket and waited out.
-        const int count = recvmmsg(socket_, messages, static_cast<unsigned>(wanted), MSG_DONTWAIT, nullptr);
-        for (int i = 0; i < count; ++i) {
-            if (sources[i].sll_pkttype == PACKET_OUTGOING)
-                continue;
-            receive(frames[i].data(), messages[i].msg_len);
         }
     }
 }

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 namespace qvn {
@@ -42,7 +41,7 @@ private:
     // Held while frames are taken off the socket, so a filter switch never
     // meets a frame half received.
     std::mutex receiving_;
-    std::optional<SendQueue> sends_;
+    std::shared_ptr<SendQueue> sends_;
     std::thread receiver_;
 };
 

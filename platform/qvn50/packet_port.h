@@ -13,6 +13,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
+#include <span>
 
 namespace qvn {
 
@@ -30,6 +32,15 @@ struct PendingSend {
     // Queues the completion: error 0 once the link has taken the frame.
     void complete(uint32_t error) const;
 };
+
+// A frame as it arrived from the link.
+struct ArrivedFrame {
+    const uint8_t* bytes;
+    uint32_t length;
+};
+
+// Completes sends in order, all with one error.
+void completeSends(std::span<const PendingSend> sends, uint32_t error);
 
 class PacketPort {
 public:
@@ -54,6 +65,8 @@ protected:
     // A frame arrived from the link: the oldest queued read takes it when the
     // packet filter lets it through.
     void receive(const uint8_t* frame, uint32_t length);
+    // Frames that arrived together, under one lock.
+    void receive(std::span<const ArrivedFrame> frames);
     size_t queuedReads();
     // A read was queued on a port that had none.
     virtual void readsQueued() {}
@@ -67,6 +80,8 @@ private:
         std::shared_ptr<CompletionQueue> queue;
     };
     bool passes(const uint8_t* frame, uint32_t length) const;
+    // Passes the filter and is not from a source whose loopback is disabled.
+    bool wanted(const ArrivedFrame& frame) const;
 
     const MacAddress address_;
     std::atomic<uint32_t> filter_{0};

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <span>
 #include <system_error>
 
 namespace qvn {
@@ -12,8 +14,26 @@ namespace qvn {
 namespace {
 
 constexpr size_t kFramesPerCall = 64;
+// How often the queue's own thread looks for frames left behind by a thread
+// that never waits, and after how many looks without any it sleeps until the
+// next frame. Looking on a clock spares the senders a wake-up call per batch.
+constexpr auto kLateSendDelay = std::chrono::microseconds(200);
+constexpr int kEmptyLooksBeforeSleep = 50;
+
+// The queues the calling thread left frames in.
+thread_local std::vector<std::weak_ptr<SendQueue>> unflushed;
 
 } // namespace
+
+void flushThreadSends()
+{
+    while (!unflushed.empty()) {
+        auto queue = unflushed.back().lock();
+        unflushed.pop_back();
+        if (queue)
+            queue->flush();
+    }
+}
 
 SendQueue::~SendQueue()
 {
@@ -24,8 +44,7 @@ SendQueue::~SendQueue()
     wake_.notify_one();
     if (thread_.joinable())
         thread_.join();
-    for (const PendingSend& send : queued_)
-        send.complete(kQvnErrorOperationAborted);
+    completeSends(queued_, kQvnErrorOperationAborted);
 }
 
 bool SendQueue::push(const PendingSend& send)
@@ -40,25 +59,61 @@ bool SendQueue::push(const PendingSend& send)
     }
     const bool wasEmpty = queued_.empty();
     queued_.push_back(send);
+    const bool full = queued_.size() >= kFramesPerCall;
+    const bool senderAsleep = senderAsleep_;
     lock.unlock();
-    if (wasEmpty)
-        wake_.notify_one();
+    if (full) {
+        flush();
+        return true;
+    }
+    if (wasEmpty) {
+        if (unflushed.empty() || unflushed.back().lock().get() != this)
+            unflushed.push_back(weak_from_this());
+        if (senderAsleep)
+            wake_.notify_one();
+    }
     return true;
+}
+
+void SendQueue::flush()
+{
+    std::lock_guard sending(transmitting_);
+    std::vector<PendingSend> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(queued_);
+        ++flushes_;
+    }
+    transmit(batch);
 }
 
 void SendQueue::run()
 {
-    std::vector<PendingSend> batch;
-    for (;;) {
-        {
-            std::unique_lock lock(mutex_);
+    std::unique_lock lock(mutex_);
+    int emptyLooks = 0;
+    uint64_t flushesSeen = flushes_;
+    while (!stopping_) {
+        if (emptyLooks >= kEmptyLooksBeforeSleep) {
+            senderAsleep_ = true;
             wake_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
-            if (stopping_)
-                return;
-            batch.swap(queued_);
+            senderAsleep_ = false;
+            emptyLooks = 0;
         }
-        transmit(batch);
-        batch.clear();
+        // The thread that queued the frames usually sends them itself first.
+        wake_.wait_for(lock, kLateSendDelay, [this] { return stopping_; });
+        if (queued_.empty()) {
+            ++emptyLooks;
+            continue;
+        }
+        emptyLooks = 0;
+        // Frames are left behind only when nobody sent any since the last look.
+        const bool leftBehind = flushes_ == flushesSeen;
+        flushesSeen = flushes_;
+        if (!leftBehind)
+            continue;
+        lock.unlock();
+        flush();
+        lock.lock();
     }
 }
 
@@ -78,8 +133,7 @@ void SendQueue::transmit(const std::vector<PendingSend>& batch)
         }
         const int sent = sendmmsg(socket_, messages, static_cast<unsigned>(count), 0);
         if (sent > 0) {
-            for (size_t i = 0; i < static_cast<size_t>(sent); ++i)
-                batch[done + i].complete(0);
+            completeSends(std::span(batch).subspan(done, static_cast<size_t>(sent)), 0);
             done += static_cast<size_t>(sent);
         } else if (errno == EINTR) {
         } else if (errno == EAGAIN || errno == ENOBUFS) {
