@@ -75,10 +75,13 @@ void TestFrameBuilder::writePayload(int32_t pattern, uint8_t* payload, uint32_t 
     case kPatternOnes:
         std::memset(payload, 0xFF, length);
         break;
-    case kPatternCounting:
+    case kPatternCounting: {
+        // A local start lets the compiler fill many bytes at a time.
+        const auto start = static_cast<uint8_t>(sequence_);
         for (uint32_t i = 0; i < length; ++i)
-            payload[i] = static_cast<uint8_t>(sequence_ + i);
+            payload[i] = static_cast<uint8_t>(start + i);
         break;
+    }
     case kPatternFill:
         std::memset(payload, fillByte_++, length);
         break;

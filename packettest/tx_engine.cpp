@@ -28,6 +28,8 @@ struct SendRecord {
 };
 static_assert(offsetof(SendRecord, overlapped) == 0);
 
+CTxEngine::CTxEngine() = default;
+
 CTxEngine::~CTxEngine()
 {
     closeRuns();
@@ -101,7 +103,7 @@ void CTxEngine::SendThreadProc()
             break;
         SendRecord* record = BuildTestFrame();
         if (!record || !canSend) {
-            delete record;
+            FreeSendRecord(record);
             QvnWaitForEvent(wakeEvent(), kCompletionWaitMs, true);
             continue;
         }
@@ -110,7 +112,7 @@ void CTxEngine::SendThreadProc()
                               OnSendComplete)
             && QVN_GetLastError() != kQvnErrorIoPending) {
             --inFlight_;
-            delete record;
+            FreeSendRecord(record);
             break;
         }
         // Each frame is due one interval after the previous one; a late frame
@@ -143,14 +145,20 @@ SendRecord* CTxEngine::BuildTestFrame()
     if (driverHandle_ == -1)
         return nullptr;
     // The frame bytes are all written by the builder; only the fields are cleared.
-    auto* record = new (std::nothrow) SendRecord;
+    SendRecord* record = nullptr;
+    if (!spareRecords_.empty()) {
+        record = spareRecords_.back().release();
+        spareRecords_.pop_back();
+    } else {
+        record = new (std::nothrow) SendRecord;
+    }
     if (!record)
         return nullptr;
     record->overlapped = {};
     record->bytesDone = 0;
     record->length = builder_->build(run_.payloadLength, record->frame);
     if (record->length == 0) {
-        delete record;
+        FreeSendRecord(record);
         return nullptr;
     }
     std::memcpy(record->tag, kSendTag, sizeof kSendTag);
@@ -172,6 +180,22 @@ void CTxEngine::OnSendComplete(uint32_t error, uint32_t, QvnOverlapped* overlapp
         engine->bytesSent_ += record->length;
     }
     --engine->inFlight_;
+    engine->FreeSendRecord(record);
+}
+
+void CTxEngine::FreeSendRecord(SendRecord* record)
+{
+    if (!record)
+        return;
+    std::memset(record->tag, 0, sizeof record->tag);
+    // Records of the run are kept for its next frames, as many as it has in flight.
+    try {
+        if (spareRecords_.size() < kSendWindow) {
+            spareRecords_.emplace_back(record);
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+    }
     delete record;
 }
 

@@ -7,6 +7,7 @@
 #include "packettest/adapter_binding.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct SendRequest {
 
 class CTxEngine : public CAdapterBinding {
 public:
+    CTxEngine();
     ~CTxEngine() override;
 
     // False for a negative interval, while a run goes on, or when no thread
@@ -45,12 +47,15 @@ private:
     bool waitUntil(std::chrono::steady_clock::time_point due);
     SendRecord* BuildTestFrame();
     static void OnSendComplete(uint32_t error, uint32_t bytes, QvnOverlapped* overlapped);
+    // Untags a record and keeps it for a later frame of the run, or frees it.
+    void FreeSendRecord(SendRecord* record);
 
     std::mutex patternMutex_;
     std::vector<uint8_t> customPattern_;
     SendRequest run_;
     std::optional<TestFrameBuilder> builder_;
     std::atomic<uint32_t> inFlight_{0};
+    std::vector<std::unique_ptr<SendRecord>> spareRecords_;  // worker thread only
 };
 
 } // namespace quadrel
