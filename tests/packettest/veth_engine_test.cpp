@@ -171,6 +171,20 @@ TEST_F(VethEngineTest, SwappedFramesLoopBothWays)
     EXPECT_EQ(QVRxGetTotalBytes(rxB), 400u * 224);
 }
 
+TEST_F(VethEngineTest, SendRefusedByTheLinkEndsTheRunWithItsCallback)
+{
+    EngineHandle tx(QVTxCreate(&stationA));
+    ASSERT_TRUE(runProgram({"ip", "link", "set", "qdl0", "down"}));
+    CallCounter done;
+    const bool started = QVTxSend(tx, 0, nullptr, 36, 0, 0, true, false, false, 0, CallCounter::callback, &done);
+    const bool ended = eventually([&] { return done.calls == 1; });
+    ASSERT_TRUE(runProgram({"ip", "link", "set", "qdl0", "up"}));
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(ended) << "a link that is down refuses the frames";
+    EXPECT_FALSE(QVTxIsSending(tx));
+    EXPECT_EQ(QVTxGetPacketSent(tx), 0u);
+}
+
 TEST_F(VethEngineTest, TwoCapturesAndARawReadOnOneAdapterEachSeeEveryFrame)
 {
     EngineHandle tx(QVTxCreate(&stationA));

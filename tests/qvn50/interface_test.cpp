@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -156,6 +157,27 @@ TEST_F(InterfaceTest, FramesWaitInTheSocketForReadsAndABindingKeepsNoneWhileItsF
     EXPECT_EQ(QVN_CloseBinding(binding), 1);
     EXPECT_EQ(QVN_PacketReadEx(binding, &packets[0], nullptr, &reads[0], countCompletion), 0) << "closed";
     EXPECT_EQ(QVN_GetLastError(), kQvnErrorInvalidHandle);
+}
+
+TEST_F(InterfaceTest, SendOfAThreadThatNeverWaitsStillCompletes)
+{
+    std::vector<uint8_t> frame(60, 0);
+    std::memset(frame.data(), 0xFF, 6);
+    QvnOverlapped sent{};
+    sent.event = QvnCreateEvent(true, false);
+    uint32_t bytesDone = 0;
+    std::promise<void> checked;
+    std::thread sender([&] {
+        EXPECT_TRUE(QVN_PacketSendEx(pair->handleA(), frame.data(), frame.size(), &bytesDone, &sent, nullptr));
+        // The sending thread never waits through the driver.
+        checked.get_future().wait();
+    });
+    EXPECT_EQ(QvnWaitForEvent(sent.event, 5000, false), kQvnWaitObject);
+    EXPECT_EQ(sent.status, 0u);
+    EXPECT_EQ(bytesDone, 60u);
+    checked.set_value();
+    sender.join();
+    QvnCloseEvent(sent.event);
 }
 
 TEST_F(InterfaceTest, PromiscuousFilterIsAMembershipOfOurSocketOnly)
