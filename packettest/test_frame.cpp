@@ -76,10 +76,13 @@ void TestFrameBuilder::writePayload(int32_t pattern, uint8_t* payload, uint32_t 
         std::memset(payload, 0xFF, length);
         break;
     case kPatternCounting: {
-        // A local start lets the compiler fill many bytes at a time.
+        // The bytes repeat every 256: count up once, then copy.
         const auto start = static_cast<uint8_t>(sequence_);
-        for (uint32_t i = 0; i < length; ++i)
+        const uint32_t counted = std::min<uint32_t>(length, 256);
+        for (uint32_t i = 0; i < counted; ++i)
             payload[i] = static_cast<uint8_t>(start + i);
+        for (uint32_t done = counted; done < length; done += 256)
+            std::memcpy(payload + done, payload, std::min<uint32_t>(256, length - done));
         break;
     }
     case kPatternFill:
