@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 namespace qvn {
@@ -59,9 +60,9 @@ InterfacePort::~InterfacePort()
     ::close(wake_);
 }
 
-bool InterfacePort::send(const PendingSend& send)
+bool InterfacePort::send(PendingSend send)
 {
-    return sends_->push(send);
+    return sends_->push(std::move(send));
 }
 
 bool InterfacePort::setFilter(uint32_t filter)

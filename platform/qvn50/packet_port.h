@@ -53,7 +53,7 @@ public:
 
     // Hands one frame to the link; its completion follows once the link has
     // taken it. False when the link refused it at once (then no completion).
-    virtual bool send(const PendingSend& send) = 0;
+    virtual bool send(PendingSend send) = 0;
     virtual bool setFilter(uint32_t filter);
     uint32_t filter() const { return filter_; }
     virtual bool queueRead(QVRAS_PACKET* packet, uint32_t* bytesDone, QvnOverlapped* overlapped,

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <span>
 #include <system_error>
+#include <utility>
 
 namespace qvn {
 
@@ -47,7 +48,7 @@ SendQueue::~SendQueue()
     completeSends(queued_, kQvnErrorOperationAborted);
 }
 
-bool SendQueue::push(const PendingSend& send)
+bool SendQueue::push(PendingSend send)
 {
     std::unique_lock lock(mutex_);
     if (!thread_.joinable()) {
@@ -58,7 +59,7 @@ bool SendQueue::push(const PendingSend& send)
         }
     }
     const bool wasEmpty = queued_.empty();
-    queued_.push_back(send);
+    queued_.push_back(std::move(send));
     const bool full = queued_.size() >= kFramesPerCall;
     const bool senderAsleep = senderAsleep_;
     lock.unlock();

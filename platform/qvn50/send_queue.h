@@ -26,7 +26,7 @@ public:
     SendQueue& operator=(const SendQueue&) = delete;
 
     // False when no thread for late sends could be had.
-    bool push(const PendingSend& send);
+    bool push(PendingSend send);
     // Hands every queued frame to the kernel.
     void flush();
 
