@@ -18,8 +18,8 @@ constexpr size_t kFramesPerCall = 64;
 // How often the queue's own thread looks for frames left behind by a thread
 // that never waits, and after how many looks without any it sleeps until the
 // next frame. Looking on a clock spares the senders a wake-up call per batch.
-constexpr auto kLateSendDelay = std::chrono::microseconds(200);
-constexpr int kEmptyLooksBeforeSleep = 50;
+constexpr auto kLateSendDelay = std::chrono::milliseconds(1);
+constexpr int kEmptyLooksBeforeSleep = 10;
 
 // The queues the calling thread left frames in.
 thread_local std::vector<std::weak_ptr<SendQueue>> unflushed;
