@@ -1,6 +1,7 @@
 #include "core/about_page.h"
 
 #include "core/named_controls.h"
+#include "core/round_icon.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,6 +9,8 @@
 #include <QVBoxLayout>
 
 namespace {
+
+constexpr int kLogoSize = 64;
 
 // The driver and firmware fields show this until the adapter is first asked.
 const char* const kUnqueriedVersion = "1.0.0.1";
@@ -26,6 +29,7 @@ AboutPage::AboutPage(QWidget* parent)
 {
     imgLogo = named<QLabel>("imgLogo", this);
     imgLogo->setAlignment(Qt::AlignCenter);
+    imgLogo->setPixmap(roundIcon(QColor(kLogoBlue), RoundIconMark::Waves, kLogoSize));
     Label1 = named<QLabel>("Label1", this);
     Label1->setAlignment(Qt::AlignCenter);
     lblWarning = named<QLabel>("lblWarning", this);

@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t kMaxLineLength = 4096;
 constexpr int kMaxRecognisedLines = 14;
 constexpr std::size_t kMaxProblemsListed = 10;
+// Editors that save UTF-8 may put this at the start of the file.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // One line without its end (LF or CR LF). Longer lines are cut; the rest of
 // such a line is skipped.
@@ -106,11 +108,17 @@ std::vector<std::string> readAdapterConfigFile(std::istream& in, ProgramState& s
             problems.push_back("further problems are not listed");
     };
 
+    // Lines before the section header are skipped whatever they hold.
+    bool inSection = false;
     auto nextLine = [&]() {
         auto line = readLine(in, cut);
         if (!line)
             return line;
         ++lineNumber;
+        if (lineNumber == 1 && line->starts_with(kUtf8ByteOrderMark))
+            line->erase(0, kUtf8ByteOrderMark.size());
+        if (!inSection)
+            return line;
         if (cut)
             note("line " + std::to_string(lineNumber) + " is longer than "
                                + std::to_string(kMaxLineLength) + " characters and was cut");
@@ -125,6 +133,7 @@ std::vector<std::string> readAdapterConfigFile(std::istream& in, ProgramState& s
     } while (line && *line != "[ADAPTER_INFORMATION]");
     if (!line)
         return problems;
+    inSection = true;
 
     int recognised = 1;
     for (line = nextLine(); line && !line->starts_with('[') && recognised <= kMaxRecognisedLines;

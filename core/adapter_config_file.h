@@ -13,7 +13,8 @@
 inline constexpr const char* kAdapterConfigFileName = "QVConfig.ini";
 
 // Reads the section into gSignalMax, gSignalMin, gQualityMax, gQualityMin,
-// gDeviceIdList and gDeviceIdNext. Returns what was wrong with the file (cut
-// lines, binary bytes, numbers that do not fit, identifiers beyond the ten the
-// list holds); the rest of the file is still read.
+// gDeviceIdList and gDeviceIdNext. A UTF-8 byte-order mark at the start is
+// skipped. Returns what was wrong with the section (cut lines, binary bytes,
+// numbers that do not fit, identifiers beyond the ten the list holds); the rest
+// of the file is still read, and lines before the section header are not looked at.
 std::vector<std::string> readAdapterConfigFile(std::istream& in, ProgramState& state);

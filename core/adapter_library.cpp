@@ -1,6 +1,7 @@
 #include "core/adapter_library.h"
 
 #include <dlfcn.h>
+#include <filesystem>
 
 AdapterLibrary::AdapterLibrary(std::string libraryPath, FailureHandler onFailure)
     : libraryPath_(std::move(libraryPath)), onFailure_(std::move(onFailure))
@@ -20,8 +21,16 @@ void* AdapterLibrary::resolve(const char* name)
 
     if (!handle_) {
         handle_ = dlopen(libraryPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_)
-            fail("Run-time error '53':\n\nFile not found: " + libraryPath_);
+        if (!handle_) {
+            const char* reason = dlerror();
+            std::error_code error;
+            if (!std::filesystem::exists(libraryPath_, error) && !error)
+                fail("Run-time error '53':\n\nFile not found: " + libraryPath_);
+            // There but not loadable (damaged, wrong machine, a library it needs
+            // is missing): the loader's own words say which.
+            fail("Run-time error '48':\n\nError in loading DLL " + libraryPath_ + "\n\n"
+                 + (reason ? reason : "the loader gives no reason"));
+        }
     }
     void* address = dlsym(handle_, name);
     if (!address)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The adapter library, bound by name at the first call of each function. A
-// missing library or function is a run-time failure: the failure handler shows
+// missing library or function, or a library that cannot be loaded (the
+// message gives the loader's reason), is a run-time failure: the failure handler shows
 // it and ends the program; should the handler return, AdapterLibraryFailure is
 // thrown so that no caller ever runs a function that is not there.
 //

@@ -170,11 +170,18 @@ void MainForm::AdapterList_Click()
         return;
     const AdapterEntry entry = state.gAdapterList(listIndex);
 
-    // The adapter in use stays as it is until the chosen one is open.
+    // An adapter in use stays in use until the chosen one is open. With none in
+    // use the record names the chosen adapter even when it does not open, with
+    // handle -1, so that no later call takes an old handle for an open adapter.
     WLAdapterInfo chosen = recordFor(entry);
-    if (!openAdapter(program.adapters, chosen))
-        return;
     const bool previousOpen = state.gStateFlags(kFlagAdapterOpened) == 1 && state.gCurAdapter.handle != -1;
+    if (!openAdapter(program.adapters, chosen)) {
+        if (!previousOpen) {
+            state.gCurAdapter = chosen;
+            state.gCurAdapter.handle = -1;
+        }
+        return;
+    }
     if (previousOpen && state.gCurAdapter.handle != chosen.handle) {
         resetAdapterInfoTail(state.gCurAdapter);
         QV_CALL(program.adapters, VBQvCloseAdapter, &state.gCurAdapter);

@@ -30,6 +30,7 @@ void fillAdapterList(MainForm& form)
 
 void createMissingKeyValues(MainForm& form)
 {
+    const auto batch = form.program.registry.batch();
     const std::string keysKey = form.selectedDriverKey() + "\\Keys";
     for (int n = 1; n <= 4; ++n) {
         const std::string name = "Key" + std::to_string(n);

@@ -2,6 +2,8 @@
 
 #include "core/adapter_acceptance.h"
 #include "core/adapter_config_file.h"
+#include "core/registry_paths.h"
+#include "core/registry_problem.h"
 #include "core/startup_captions.h"
 #include "platform/forms/string_table.h"
 
@@ -20,6 +22,16 @@ bool refuseSecondInstance(ProgramContext& program)
     program.dialogs.messageBox(forms::loadString(1072) + " " + forms::loadString(1074), forms::MsgButtons::Ok,
                                forms::MsgIcon::Question, forms::loadString(1072));
     return true;
+}
+
+// Reads the hive once, so that a damaged one is moved aside and reported
+// before anything else looks into it.
+void reportRegistryProblem(ProgramContext& program)
+{
+    registry::Hive& hive = program.registry.hive();
+    hive.keyExists(std::string(regpath::kRootName));
+    if (auto problem = hive.takeProblem())
+        showRegistryProblem(program.dialogs, *problem);
 }
 
 // False when the file is missing. Whatever was wrong inside it is shown once;
@@ -56,8 +68,11 @@ bool readConfigFile(ProgramContext& program)
 
 StartOutcome Form_Initialize(ProgramContext& program, QWidget& window)
 {
+    // First of all: a second copy ends before it reads, or moves aside, anything
+    // the first one is using.
     if (refuseSecondInstance(program))
         return StartOutcome::AnotherInstance;
+    reportRegistryProblem(program);
 
     setStartValues(program.state);
 

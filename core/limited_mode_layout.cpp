@@ -6,18 +6,9 @@
 
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 
 namespace {
-
-void showOperatingMode(MainWindow& w, bool accessPoint)
-{
-    LinkInfoPage& info = *w.linkInfoPage;
-    const QSignalBlocker quietStation(info.StationOption);
-    const QSignalBlocker quietAccessPoint(info.APOption);
-    (accessPoint ? info.APOption : info.StationOption)->setChecked(true);
-}
 
 void enableModeCommands(MainWindow& w, bool enabled)
 {
@@ -31,19 +22,14 @@ void enableModeCommands(MainWindow& w, bool enabled)
 
 void showLimitedLayout(MainWindow& w)
 {
-    showStationLayout(w);
+    showModeLayout(w, false);
     for (int tab : {1, 4, 5})
         w.SSTab1->setTabVisible(tab, false);
-    showOperatingMode(w, false);
     enableModeCommands(w, false);
 }
 
 void showLayoutAfterLimitedMode(MainWindow& w, bool accessPoint)
 {
-    if (accessPoint)
-        showAccessPointLayout(w);
-    else
-        showStationLayout(w);
-    showOperatingMode(w, accessPoint);
+    showModeLayout(w, accessPoint);
     enableModeCommands(w, true);
 }

@@ -6,7 +6,6 @@
 #include "core/form_initialize.h"
 #include "core/main_form.h"
 #include "core/main_window.h"
-#include "core/registry_paths.h"
 #include "core/termination_signals.h"
 #include "core/tray_icon.h"
 #include "platform/forms/string_table.h"
@@ -14,18 +13,6 @@
 #include <QApplication>
 
 #include <cstdlib>
-
-namespace {
-
-void reportRegistryProblem(registry::Hive& hive, forms::Dialogs& dialogs)
-{
-    hive.keyExists(std::string(regpath::kRootName)); // reads the file once
-    if (auto problem = hive.takeProblem())
-        dialogs.messageBox(QString::fromStdString(*problem), forms::MsgButtons::Ok, forms::MsgIcon::Warning,
-                           forms::loadString(1072));
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,7 +23,6 @@ int main(int argc, char** argv)
     forms::QtDialogs dialogs;
     forms::RealClock clock;
     registry::Hive hive(registry::Hive::defaultPath());
-    reportRegistryProblem(hive, dialogs);
     registry::SecretProtection secrets(hive.path());
     RegEdit registryValues(hive, secrets);
 

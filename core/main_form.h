@@ -10,12 +10,15 @@
 //   core/tray_operations.cpp    notification icon operations and its callback
 //   core/mode_switch.cpp        station/access-point switch, Re-Connect
 //   core/page_controller.cpp    refilling the page of the selected tab
-//   pages/..., security/...     the page handlers the window calls
+//   pages/..., security/...     the page handlers the window calls, in their
+//                               page controllers (form.security, form.advanced)
 // core/main_form.cpp connects the controls' signals to the handlers.
 
 #include "core/main_window.h"
 #include "core/program_context.h"
 #include "core/tray_icon.h"
+#include "pages/advanced_page_handlers.h"
+#include "security/security_page_handlers.h"
 
 #include <QObject>
 
@@ -55,6 +58,10 @@ public:
     // Ends the program at once; the program quits its event loop, tests record the call.
     std::function<void()> endProgram;
 
+    // The page controllers.
+    SecurityPageHandlers security;
+    AdvancedPageHandlers advanced;
+
     // Window load, commands and exit.
     void Form_Load();
     // unloadMode 0: the user closes the window (close box or system menu).
@@ -80,6 +87,7 @@ public:
     void addTrayIcon();
     void setTrayIconConnected();
     void setTrayIconDisconnected();
+    void setTrayIconBlue();
     void removeTrayIcon();
     // The icon's callback: x carries the mouse message number, in twips.
     void Picture1_MouseMove(int16_t button, int16_t shift, float x, float y);
@@ -104,11 +112,6 @@ public:
 
     // Access-point settings of the new mode.
     void applyModeSettings();
-
-    // Security page: key masks and the enabled state of the key controls.
-    void setKeyMask();
-    void setWepInterface(bool bVisable);
-    void setDefaultKey(bool bVisable);
 
     // The instance number of the adapter selected in AdapterList (empty when
     // none is), and its driver key below HKEY_LOCAL_MACHINE.

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 #include <initializer_list>
@@ -47,4 +49,16 @@ void showAccessPointLayout(MainWindow& w)
     w.linkInfoPage->DisplayUnit->setEnabled(false);
     setModeCaption(w, 1104);
     w.ViewAvailableNetworkA->setText(QStringLiteral("View Connect Station List"));
+}
+
+void showModeLayout(MainWindow& w, bool accessPoint)
+{
+    if (accessPoint)
+        showAccessPointLayout(w);
+    else
+        showStationLayout(w);
+    LinkInfoPage& info = *w.linkInfoPage;
+    const QSignalBlocker quietStation(info.StationOption);
+    const QSignalBlocker quietAccessPoint(info.APOption);
+    (accessPoint ? info.APOption : info.StationOption)->setChecked(true);
 }

@@ -12,3 +12,7 @@ void showStationLayout(MainWindow& w);
 // Tabs 0, 2, 3, 4, 6 and 7; no Re-Connect, no unit switch; "Link Status",
 // "(Access Point Mode)" and "View Connect Station List".
 void showAccessPointLayout(MainWindow& w);
+
+// The layout of the given mode with its option button selected; the option's
+// own handler does not run.
+void showModeLayout(MainWindow& w, bool accessPoint);

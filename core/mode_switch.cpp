@@ -47,9 +47,10 @@ void MainForm::switchOperatingMode()
     w.siteSurveyPage->SiteSurveyListView->setEnabled(false);
     program.dialogs.setPointer(forms::Pointer::Busy);
 
+    const bool wasAccessPoint = state.gStateFlags(kFlagOperatingMode) == 1;
     int32_t newFirmware = kStationFirmware;
     bool reload = true;
-    if (state.gStateFlags(kFlagOperatingMode) == 1) {
+    if (wasAccessPoint) {
         state.gStateFlags(kFlagOperatingMode) = 0;
         showStationLayout(w);
     } else {
@@ -62,8 +63,13 @@ void MainForm::switchOperatingMode()
     if (reload) {
         const int32_t result = QV_CALL(program.adapters, VBSetWLFirmwareReload, &state.gCurAdapter, newFirmware);
         forms::waitMs(program.clock, kModeReloadWaitMs);
-        if (result == kReloadFailed)
+        if (result == kReloadFailed) {
             reportFirmwareReloadFailure();
+            // The adapter keeps the firmware it had: the window shows that mode
+            // again, and its settings are the ones applied.
+            state.gStateFlags(kFlagOperatingMode) = wasAccessPoint ? 1 : 0;
+            showModeLayout(w, wasAccessPoint);
+        }
     }
 
     applyModeSettings();

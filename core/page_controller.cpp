@@ -286,12 +286,12 @@ void loadWepKeys(MainForm& form, WepSettings& wep)
         state.gstrWepKeys(n) = key.raw();
     }
 
-    form.setKeyMask();
+    form.security.setKeyMask();
 
     wep.keyGenerate = readNumber(registry, wep.valuePath("KeyGenerate"));
     const bool passphrase = wep.keyGenerate == kPassphraseKeys;
     (passphrase ? page.PassPhraseOpt : page.ManualEntryOpt)->setChecked(true);
-    form.setWepInterface(!passphrase);
+    form.security.setWepInterface(!passphrase);
 
     wep.keyInUse = readNumber(registry, wep.valuePath("KeyInUse"));
     const std::array<QRadioButton*, 4> defaultKeys = {page.DefaultKey1, page.DefaultKey2, page.DefaultKey3,
@@ -313,8 +313,8 @@ void fillSecurityPage(MainForm& form)
         page.ManualEntryOpt->setChecked(true);
 
         if (wep.keyLength < 1) {
-            form.setWepInterface(false);
-            form.setDefaultKey(false);
+            form.security.setWepInterface(false);
+            form.security.setDefaultKey(false);
             setDisabled({page.PassPhraseOpt, page.ManualEntryOpt, page.PassPhrase});
             page.PassPhrase->setText(QStringLiteral("*****"));
         } else {

@@ -7,6 +7,7 @@
 #include "core/adapter_library.h"
 #include "core/program_state.h"
 #include "core/reg_edit.h"
+#include "core/registry_problem.h"
 #include "platform/forms/clock.h"
 #include "platform/forms/dialogs.h"
 #include "platform/forms/single_instance.h"
@@ -20,6 +21,7 @@ struct ProgramContext {
         : dialogs(dialogs), clock(clock), registry(registry), adapters(adapters),
           programFolder(std::move(programFolder)), instanceLockName(std::move(instanceLockName))
     {
+        registry.setProblemReport([&dialogs](const std::string& message) { showRegistryProblem(dialogs, message); });
     }
 
     ProgramState state;

@@ -29,14 +29,40 @@ std::optional<ValuePath> splitValuePath(std::string_view path)
 
 } // namespace
 
+RegEdit::Batch::Batch(RegEdit& edit) : edit_(edit)
+{
+    edit_.hive_.beginBatch();
+}
+
+RegEdit::Batch::~Batch()
+{
+    edit_.hive_.endBatch();
+    edit_.reportProblems();
+}
+
 RegEdit::RegEdit(registry::Hive& hive, registry::SecretProtection& secrets) : hive_(hive), secrets_(secrets), keys_(hive)
 {
+}
+
+void RegEdit::reportProblems()
+{
+    if (auto problem = hive_.takeProblem())
+        report(std::move(*problem));
+    if (auto problem = secrets_.takeProblem())
+        report(std::move(*problem));
+}
+
+void RegEdit::report(std::string message)
+{
+    if (report_ && reported_.insert(message).second)
+        report_(message);
 }
 
 void RegEdit::regWriteString(std::string_view valuePath, std::string_view text)
 {
     if (auto path = splitValuePath(valuePath))
         hive_.setValue(path->key, path->name, registry::Value::text(text));
+    reportProblems();
 }
 
 void RegEdit::regWriteDword(std::string_view valuePath, int16_t number)
@@ -44,6 +70,7 @@ void RegEdit::regWriteDword(std::string_view valuePath, int16_t number)
     if (auto path = splitValuePath(valuePath))
         hive_.setValue(path->key, path->name,
                        registry::Value::dword(static_cast<uint32_t>(static_cast<int32_t>(number))));
+    reportProblems();
 }
 
 std::string RegEdit::regRead(std::string_view valuePath)
@@ -52,6 +79,7 @@ std::string RegEdit::regRead(std::string_view valuePath)
     if (!path)
         return {};
     auto value = hive_.getValue(path->key, path->name);
+    reportProblems();
     if (!value)
         return {};
     switch (value->type) {
@@ -71,15 +99,19 @@ void RegEdit::regDelete(std::string_view valuePath)
 {
     if (auto path = splitValuePath(valuePath))
         hive_.deleteValue(path->key, path->name);
+    reportProblems();
 }
 
 void RegEdit::regWriteSecret(std::string_view valuePath, std::string_view text)
 {
     if (auto stored = secrets_.protect(text))
         regWriteString(valuePath, *stored);
+    reportProblems();
 }
 
 std::string RegEdit::regReadSecret(std::string_view valuePath)
 {
-    return secrets_.unprotect(regRead(valuePath));
+    std::string plain = secrets_.unprotect(regRead(valuePath));
+    reportProblems();
+    return plain;
 }

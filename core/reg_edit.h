@@ -1,20 +1,48 @@
 #pragma once
 
 // Registry values by full value path ("HKEY_LOCAL_MACHINE\<key path>\<value name>").
-// Like the script host calls they stand for, these never report a failure: a
+// Like the script host calls they stand for, these never return a failure: a
 // write that cannot be done is lost, a read that cannot be done gives empty text.
+// What the user must hear of (a machine key file that cannot be used, a
+// protected value that cannot be opened, a registry file that cannot be read or
+// written) goes to the problem report, each text once per run.
 
 #include "platform/registry/hive.h"
 #include "platform/registry/registry_api.h"
 #include "platform/registry/secret_protection.h"
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
 class RegEdit {
 public:
+    // While a Batch lives, the values written are held back (reads see them)
+    // and reach the file together when the outermost Batch ends: one durable
+    // write, and after a crash all of them or none. Each handler that writes
+    // several values begins with
+    //     const auto batch = program.registry.batch();
+    class [[nodiscard]] Batch {
+    public:
+        explicit Batch(RegEdit& edit);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        RegEdit& edit_;
+    };
+
+    using ProblemReport = std::function<void(const std::string& message)>;
+
     RegEdit(registry::Hive& hive, registry::SecretProtection& secrets);
+
+    Batch batch() { return Batch(*this); }
+
+    // Problems found from now on go to report (called on the calling thread).
+    void setProblemReport(ProblemReport report) { report_ = std::move(report); }
 
     // A text value; missing keys are created on the way.
     void regWriteString(std::string_view valuePath, std::string_view text);
@@ -26,8 +54,10 @@ public:
     void regDelete(std::string_view valuePath);
 
     // WEP keys and passphrases under the program's own key: stored protected,
-    // read back from the protected form or, failing that, as plain text. When
-    // the machine key is out of reach the secret is not written at all.
+    // and only values without the protected marker read as plain text. When the
+    // machine key is out of reach the secret is not written (nothing goes in
+    // clear); a protected value that cannot be opened reads as empty text.
+    // Both are reported.
     void regWriteSecret(std::string_view valuePath, std::string_view text);
     std::string regReadSecret(std::string_view valuePath);
 
@@ -36,7 +66,13 @@ public:
     registry::KeyApi& keys() { return keys_; }
 
 private:
+    // Passes on what the hive and the secrets have to report.
+    void reportProblems();
+    void report(std::string message);
+
     registry::Hive& hive_;
     registry::SecretProtection& secrets_;
     registry::KeyApi keys_;
+    ProblemReport report_;
+    std::set<std::string> reported_;
 };

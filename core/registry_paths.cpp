@@ -2,13 +2,11 @@
 
 #include <cstring>
 
+#include "platform/registry/driver_key_path.h"
+
 namespace regpath {
 
 namespace {
-constexpr std::string_view kNtClassKey
-    = "SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002bE10318}";
-constexpr std::string_view k9xClassKey = "System\\CurrentControlSet\\Services\\Class\\Net";
-
 std::string join(std::string_view a, std::string_view b)
 {
     std::string path(a);
@@ -17,25 +15,6 @@ std::string join(std::string_view a, std::string_view b)
     return path;
 }
 } // namespace
-
-std::string keyName(std::string_view text)
-{
-    if (text == ".")
-        return "%2E";
-    if (text == "..")
-        return "%2E%2E";
-    std::string name;
-    name.reserve(text.size());
-    for (char c : text) {
-        if (c == '%')
-            name += "%25";
-        else if (c == '\\')
-            name += "%5C";
-        else
-            name += c;
-    }
-    return name;
-}
 
 std::string absolute(std::string_view relativePath)
 {
@@ -49,7 +28,7 @@ std::string ownValue(std::string_view valueName)
 
 std::string profileKeyRelative(std::string_view profileName)
 {
-    return join(join(kOwnKeyRelative, "Profile"), keyName(profileName));
+    return join(join(kOwnKeyRelative, "Profile"), registry::escapedKeyName(profileName));
 }
 
 std::string profileValue(std::string_view profileName, std::string_view valueName)
@@ -73,11 +52,6 @@ std::string instanceNumber(const char* field, std::size_t fieldSize)
     return std::string(field, length < 4 ? length : 4);
 }
 
-std::string driverKeyRelative(bool windows9x, std::string_view instance)
-{
-    return join(windows9x ? k9xClassKey : kNtClassKey, keyName(instance));
-}
-
 std::string driverValue(bool windows9x, std::string_view instance, std::string_view valueName)
 {
     return join(absolute(driverKeyRelative(windows9x, instance)), valueName);
@@ -85,7 +59,7 @@ std::string driverValue(bool windows9x, std::string_view instance, std::string_v
 
 std::string ndiCopySubkey(std::string_view instance, std::string_view valueName)
 {
-    return join(join(driverKeyRelative(true, instance), "NDI\\params"), keyName(valueName));
+    return join(join(driverKeyRelative(true, instance), "NDI\\params"), registry::escapedKeyName(valueName));
 }
 
 std::string matchingDeviceIdPath(bool windows9x, const AdapterEntry& adapter)

@@ -10,6 +10,7 @@
 // name one above it.
 
 #include "platform/qv12app/wl_layouts.h"
+#include "platform/registry/driver_key_path.h"
 
 #include <cstdint>
 #include <string>
@@ -19,11 +20,6 @@ namespace regpath {
 
 inline constexpr std::string_view kRootName = "HKEY_LOCAL_MACHINE";
 inline constexpr std::string_view kOwnKeyRelative = "Software\\Morvane Corporation\\Tessel USB Utility\\1.00";
-
-// One key name made from outside text: "%" and "\" are written as %25 and %5C,
-// and the names "." and ".." as %2E and %2E%2E. Empty text stays empty, which
-// no path accepts.
-std::string keyName(std::string_view text);
 
 // "HKEY_LOCAL_MACHINE\" + relative path.
 std::string absolute(std::string_view relativePath);
@@ -37,8 +33,9 @@ std::string macValue(std::string_view valueName);
 // The instance number of a driver key: the first four characters of a text field.
 std::string instanceNumber(const char* field, std::size_t fieldSize);
 
-// The adapter driver's class instance key, below HKEY_LOCAL_MACHINE.
-std::string driverKeyRelative(bool windows9x, std::string_view instance);
+// The adapter driver's class instance key, below HKEY_LOCAL_MACHINE: the one
+// the simulated driver writes to.
+using registry::driverKeyRelative;
 std::string driverValue(bool windows9x, std::string_view instance, std::string_view valueName);
 // The subkey whose default value is the Windows 9x NDI copy of a driver value.
 std::string ndiCopySubkey(std::string_view instance, std::string_view valueName);

@@ -1,5 +1,7 @@
 #include "core/tray_icon.h"
 
+#include "core/round_icon.h"
+
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
@@ -15,29 +17,19 @@ namespace {
 
 constexpr int kIconSize = 16;
 
-// The three icons share one circular shape.
+// The three icons share one circular shape; the mark on it tells the link
+// state apart without its colour.
 QPixmap circle(TrayIcon::Colour colour)
 {
-    QColor fill;
     switch (colour) {
     case TrayIcon::Colour::Green:
-        fill = QColor(0, 176, 0);
-        break;
+        return roundIcon(QColor(0, 176, 0), RoundIconMark::Tick, kIconSize);
     case TrayIcon::Colour::Red:
-        fill = QColor(208, 0, 0);
-        break;
+        return roundIcon(QColor(208, 0, 0), RoundIconMark::Cross, kIconSize);
     case TrayIcon::Colour::Blue:
-        fill = QColor(0, 64, 208);
         break;
     }
-    QPixmap pixmap(kIconSize, kIconSize);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(fill.darker(160), 1.0));
-    painter.setBrush(fill);
-    painter.drawEllipse(QRectF(1.5, 1.5, kIconSize - 3, kIconSize - 3));
-    return pixmap;
+    return roundIcon(QColor(kLogoBlue), RoundIconMark::Waves, kIconSize);
 }
 
 // The shell's bookkeeping, shared by both icons: add only while there is no

@@ -43,6 +43,11 @@ void MainForm::setTrayIconDisconnected()
     recolour(tray, TrayIcon::Colour::Red);
 }
 
+void MainForm::setTrayIconBlue()
+{
+    recolour(tray, TrayIcon::Colour::Blue);
+}
+
 void MainForm::removeTrayIcon()
 {
     tray.remove();

@@ -53,7 +53,10 @@ void takeAdapterIntoUse(MainForm& form)
         form.CmdConfActivate_Click();
         return;
     }
-    if (QV_CALL(adapters, VBQueryWLCheckWZCStatus, &state.gCurAdapter) != 0) {
+    // An adapter that could not be opened (handle -1) answers the status query
+    // with a failure, which says nothing about the service.
+    const int32_t serviceStatus = QV_CALL(adapters, VBQueryWLCheckWZCStatus, &state.gCurAdapter);
+    if (serviceStatus != 0 && state.gCurAdapter.handle != -1) {
         enterLimitedModeAtLoad(form);
         return;
     }
@@ -152,10 +155,13 @@ void MainForm::Command4_Click()
 void MainForm::HelpButton_Click()
 {
     const QString path = QString::fromStdString(program.programFolder) + "/" + kHelpFileName;
-    if (!QFileInfo(path).isFile() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
-        program.dialogs.messageBox(QStringLiteral("The help file %1 cannot be opened.").arg(path),
-                                   forms::MsgButtons::Ok, forms::MsgIcon::Warning, forms::loadString(1072));
-    }
+    QString problem;
+    if (!QFileInfo(path).isFile())
+        problem = QStringLiteral("The help file %1 is missing.").arg(path);
+    else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        problem = QStringLiteral("No viewer for web pages could be started to show the help file %1.").arg(path);
+    if (!problem.isEmpty())
+        program.dialogs.messageBox(problem, forms::MsgButtons::Ok, forms::MsgIcon::Warning, forms::loadString(1072));
 }
 
 void MainForm::AboutA_Click()

@@ -318,6 +318,7 @@ void MainForm::Profilename_Click()
 // blank name names no profile: nothing is stored and the buttons stay as they are.
 void MainForm::cmdConfCreate_Click()
 {
+    const auto batch = program.registry.batch();
     Timer1_Timer();
 
     ConfigurationPage& conf = *w.configurationPage;
@@ -362,6 +363,7 @@ void MainForm::cmdConfCreate_Click()
 // instead. A stored number that a control cannot show ends it there.
 void MainForm::CmdConfActivate_Click()
 {
+    const auto batch = program.registry.batch();
     ConfigurationPage& conf = *w.configurationPage;
     LinkInfoPage& info = *w.linkInfoPage;
     conf.CmdConfActivate->setEnabled(false);

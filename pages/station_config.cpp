@@ -12,6 +12,7 @@
 // driver key (with its Windows 9x NDI copy); a rejected one is skipped.
 void MainForm::applyStationConfig()
 {
+    const auto batch = program.registry.batch();
     ConfigurationPage& conf = *w.configurationPage;
     AdapterConfig& config = state.gCurConfig;
     WLAdapterInfo& adapter = state.gCurAdapter;

@@ -41,7 +41,9 @@ private:
 };
 
 // Waits ms milliseconds on the clock's time of day, going on across midnight.
-// Sleeps in short steps instead of spinning; handles no events while it waits.
+// Sleeps in short steps instead of spinning; handles no events while it waits,
+// but first paints the windows as they now are and shows the busy pointer for
+// the wait (BusyDisplay).
 void waitMs(Clock& clock, int32_t ms);
 
 } // namespace forms

@@ -1,8 +1,9 @@
 #pragma once
 
 // One running copy per user: an advisory lock on a file in the user's runtime
-// folder ($XDG_RUNTIME_DIR, else a private folder under the temporary folder
-// that only the user can enter). The lock lasts as long as the object.
+// folder, a folder that only the user can enter ($XDG_RUNTIME_DIR when it is an
+// absolute path to such a folder, else a private folder under the temporary
+// folder). The lock lasts as long as the object.
 
 #include <string>
 

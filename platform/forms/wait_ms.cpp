@@ -1,5 +1,7 @@
 #include "platform/forms/clock.h"
 
+#include "platform/forms/busy_display.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,6 +12,7 @@ void waitMs(Clock& clock, int32_t ms)
     constexpr float kSecondsPerDay = 86400.0f;
     constexpr float kLongestStepMs = 10.0f;
 
+    const BusyDisplay display;
     const auto seconds = static_cast<float>(ms / 1000.0);
     float start = clock.secondsSinceMidnight();
     for (;;) {

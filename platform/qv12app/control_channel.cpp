@@ -1,40 +1,20 @@
 #include "platform/qv12app/control_channel.h"
 
+#include "platform/runtime/private_folder.h"
+
 #include <cerrno>
 #include <chrono>
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qv {
 namespace {
 
 constexpr std::string_view kSocketSuffix = ".sock";
-
-// Makes path (0700) when missing; a problem when it is not a private folder of ours.
-std::optional<std::string> makePrivateFolder(const std::string& path)
-{
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return "cannot create " + path + ": " + std::strerror(errno);
-    struct stat info {};
-    if (lstat(path.c_str(), &info) != 0)
-        return "cannot inspect " + path + ": " + std::strerror(errno);
-    if (S_ISLNK(info.st_mode))
-        return path + " is a symbolic link";
-    if (!S_ISDIR(info.st_mode))
-        return path + " is not a folder";
-    if (info.st_uid != getuid())
-        return path + " belongs to another user";
-    if ((info.st_mode & 077) != 0)
-        return path + " is open to other users";
-    return std::nullopt;
-}
 
 // Waits until fd is ready for events or the deadline passes.
 bool waitReady(int fd, short events, std::chrono::steady_clock::time_point deadline)
@@ -61,20 +41,11 @@ std::chrono::steady_clock::time_point controlDeadline()
 
 ControlFolder controlFolder()
 {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && xdg[0] == '/') {
-        base = xdg;
-    } else {
-        std::error_code error;
-        std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-        if (error)
-            temp = "/tmp";
-        base = (temp / ("tessel-" + std::to_string(getuid()))).string();
-        if (auto problem = makePrivateFolder(base))
-            return {base, std::move(problem)};
-    }
-    ControlFolder folder{base + "/qv12app", std::nullopt};
-    folder.problem = makePrivateFolder(folder.path);
+    const runtime::PrivateFolder base = runtime::userRuntimeFolder();
+    if (base.problem)
+        return {base.path, base.problem};
+    ControlFolder folder{base.path + "/qv12app", std::nullopt};
+    folder.problem = runtime::makePrivateFolder(folder.path);
     return folder;
 }
 

@@ -26,9 +26,8 @@ struct ControlFolder {
     std::optional<std::string> problem; // set when the folder cannot be used safely
 };
 
-// "qv12app" under $XDG_RUNTIME_DIR, else under "tessel-<uid>" in the temporary
-// folder. Each folder this makes is created 0700; one that is a symbolic link,
-// belongs to another user or is open to others is refused.
+// "qv12app" in the user's runtime folder, made 0700; one that is a symbolic
+// link, belongs to another user or is open to others is refused.
 ControlFolder controlFolder();
 
 // "<folder>/<pid>.sock"

@@ -2,6 +2,7 @@
 
 #include "platform/qv12app/control_channel.h"
 #include "platform/qv12app/simulator.h"
+#include "platform/qv12app/single_byte_text.h"
 
 namespace qv {
 namespace {
@@ -14,7 +15,7 @@ std::string adapterNames(const std::vector<AdapterPresence>& adapters)
         return "the world has no adapters";
     std::string names = "the world has";
     for (std::size_t i = 0; i < adapters.size(); ++i)
-        names += (i == 0 ? " \"" : ", \"") + adapters[i].name + "\"";
+        names += (i == 0 ? " \"" : ", \"") + utf8FromSingleByte(adapters[i].name) + "\"";
     return names;
 }
 
@@ -23,7 +24,7 @@ std::string list(Simulator& simulator)
     const auto file = simulator.worldFile();
     std::string text = file ? "world file: " + *file + "\n" : "world: not from a file\n";
     for (const AdapterPresence& adapter : simulator.adapterPresence()) {
-        text += adapter.name + ": " + (adapter.present ? "plugged in" : "unplugged");
+        text += utf8FromSingleByte(adapter.name) + ": " + (adapter.present ? "plugged in" : "unplugged");
         text += adapter.open ? ", opened\n" : "\n";
     }
     return controlAnswer(true, text);
@@ -34,7 +35,8 @@ std::string setPresent(Simulator& simulator, std::string_view name, bool present
     const char* verb = present ? "plug" : "unplug";
     if (name.empty())
         return controlAnswer(false, std::string(verb) + " needs an adapter name");
-    if (!simulator.setPresent(name, present))
+    // Names come as the terminal types them (UTF-8); the world holds them single-byte.
+    if (!simulator.setPresent(singleByteFromUtf8(name), present))
         return controlAnswer(false, "no adapter named \"" + std::string(name) + "\": "
                                         + adapterNames(simulator.adapterPresence()));
     return controlAnswer(true, std::string(name) + (present ? ": plugged in" : ": unplugged"));

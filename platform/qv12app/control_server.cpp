@@ -1,8 +1,11 @@
 #include "platform/qv12app/control_server.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <exception>
+#include <vector>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -91,51 +94,183 @@ ControlServer::~ControlServer()
     close(wakeWrite_);
 }
 
-void ControlServer::serve()
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Clients served at once; further ones wait in the listen queue.
+constexpr std::size_t kMaxConnections = 16;
+
+// One client: its command is read, then the answer written; what it still sends
+// after that is read and dropped, so that closing the connection cannot discard
+// the answer before the client has read it.
+struct Connection {
+    enum class Stage { Reading, Answering, Draining, Closed };
+
+    int fd = -1;
+    SteadyClock::time_point deadline;
+    Stage stage = Stage::Reading;
+    std::string received;
+    std::string answer;
+    bool clientDone = false; // the client has shut its side
+
+    void close()
+    {
+        ::close(fd);
+        stage = Stage::Closed;
+    }
+};
+
+bool wouldBlock()
 {
+    return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+// Reads what has arrived into received (or drops it); false on a fault.
+bool readAvailable(Connection& connection, bool keep)
+{
+    char buffer[4096];
     for (;;) {
-        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
+        const std::size_t room = keep ? std::min(sizeof buffer, kMaxCommandBytes + 1 - connection.received.size())
+                                      : sizeof buffer;
+        if (room == 0)
+            return true;
+        const ssize_t got = recv(connection.fd, buffer, room, 0);
+        if (got > 0) {
+            if (keep)
+                connection.received.append(buffer, static_cast<std::size_t>(got));
+            continue;
         }
-        if (fds[1].revents != 0)
-            return;
-        const int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0) {
-            answer(client);
-            close(client);
+        if (got == 0) {
+            connection.clientDone = true;
+            return true;
         }
+        if (errno == EINTR)
+            continue;
+        return wouldBlock();
     }
 }
 
-void ControlServer::answer(int client)
+// A command is whole at its newline or the end of the stream; one longer than
+// kMaxCommandBytes is answered as soon as that shows.
+bool commandComplete(const Connection& connection)
 {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) {
-        sendText(client, controlAnswer(false, "only the user running the program may control it"));
-        return;
+    return connection.clientDone || connection.received.find('\n') != std::string::npos
+        || connection.received.size() > kMaxCommandBytes;
+}
+
+// Writes what the socket takes of the answer; false on a fault.
+bool writeAvailable(Connection& connection)
+{
+    while (!connection.answer.empty()) {
+        const ssize_t sent = send(connection.fd, connection.answer.data(), connection.answer.size(),
+                                  MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0)
+            return wouldBlock();
+        connection.answer.erase(0, static_cast<std::size_t>(sent));
     }
-    const auto received = receiveText(client, kMaxCommandBytes, true);
-    if (!received) {
-        sendText(client, controlAnswer(false, "the command did not arrive whole"));
-        return;
-    }
-    std::string_view command(*received);
-    command = command.substr(0, command.find('\n'));
-    if (command.size() > kMaxCommandBytes) {
-        sendText(client, controlAnswer(false, "command longer than " + std::to_string(kMaxCommandBytes) + " bytes"));
-        return;
-    }
-    std::string reply;
+    return true;
+}
+
+int millisecondsUntil(SteadyClock::time_point deadline, SteadyClock::time_point now)
+{
+    if (deadline <= now)
+        return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
+}
+
+} // namespace
+
+std::string ControlServer::answerTo(std::string_view received)
+{
+    const std::string_view command = received.substr(0, received.find('\n'));
+    if (command.size() > kMaxCommandBytes)
+        return controlAnswer(false, "command longer than " + std::to_string(kMaxCommandBytes) + " bytes");
     try {
-        reply = handler_(command);
+        return handler_(command);
     } catch (const std::exception& e) {
-        reply = controlAnswer(false, std::string("the command failed: ") + e.what());
+        return controlAnswer(false, std::string("the command failed: ") + e.what());
     }
-    sendText(client, reply);
+}
+
+void ControlServer::serve()
+{
+    std::vector<Connection> connections;
+    const auto advance = [this](Connection& connection) {
+        using Stage = Connection::Stage;
+        if (connection.stage == Stage::Reading) {
+            if (!readAvailable(connection, true))
+                return connection.close();
+            if (!commandComplete(connection))
+                return;
+            connection.answer = answerTo(connection.received);
+            connection.stage = Stage::Answering;
+        }
+        if (connection.stage == Stage::Answering) {
+            if (!writeAvailable(connection))
+                return connection.close();
+            if (!connection.answer.empty())
+                return;
+            shutdown(connection.fd, SHUT_WR);
+            connection.stage = Stage::Draining;
+        }
+        if (connection.stage == Stage::Draining && (!readAvailable(connection, false) || connection.clientDone))
+            connection.close();
+    };
+
+    for (;;) {
+        std::vector<pollfd> fds{{wakeRead_, POLLIN, 0}, {connections.size() < kMaxConnections ? listenFd_ : -1, POLLIN, 0}};
+        const auto now = SteadyClock::now();
+        int timeout = -1;
+        for (const Connection& connection : connections) {
+            const short events = connection.stage == Connection::Stage::Answering ? POLLOUT : POLLIN;
+            fds.push_back({connection.fd, events, 0});
+            const int left = millisecondsUntil(connection.deadline, now);
+            timeout = timeout < 0 ? left : std::min(timeout, left);
+        }
+        if (poll(fds.data(), fds.size(), timeout) < 0 && errno != EINTR)
+            break;
+        if (fds[0].revents != 0)
+            break;
+
+        for (std::size_t i = 0; i < connections.size(); ++i) {
+            if (fds[i + 2].revents != 0)
+                advance(connections[i]);
+        }
+        const auto after = SteadyClock::now();
+        for (Connection& connection : connections) {
+            if (connection.stage != Connection::Stage::Closed && after >= connection.deadline) {
+                if (connection.stage == Connection::Stage::Reading) {
+                    const std::string late = controlAnswer(false, "the command did not arrive whole");
+                    send(connection.fd, late.data(), late.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                }
+                connection.close();
+            }
+        }
+        std::erase_if(connections, [](const Connection& c) { return c.stage == Connection::Stage::Closed; });
+
+        while (fds[1].revents != 0 && connections.size() < kMaxConnections) {
+            const int client = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (client < 0)
+                break;
+            Connection& connection = connections.emplace_back();
+            connection.fd = client;
+            connection.deadline = after + std::chrono::milliseconds(kControlTimeoutMs);
+            ucred peer{};
+            socklen_t size = sizeof peer;
+            if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != getuid()) {
+                connection.answer = controlAnswer(false, "only the user running the program may control it");
+                connection.stage = Connection::Stage::Answering;
+            }
+            advance(connection);
+            if (connection.stage == Connection::Stage::Closed)
+                connections.pop_back();
+        }
+    }
+    for (Connection& connection : connections)
+        connection.close();
 }
 
 } // namespace qv

@@ -1,7 +1,9 @@
 #pragma once
 
 // Serves the control socket of this process on a thread of its own: each
-// connection brings one command, which the handler answers.
+// connection brings one command, which the handler answers. Connections are
+// served side by side, so a client that connects and stays silent keeps no one
+// else waiting; each gets kControlTimeoutMs in all.
 
 #include <functional>
 #include <memory>
@@ -28,7 +30,8 @@ public:
 private:
     ControlServer(std::string socketPath, Handler handler, int listenFd, int wakeRead, int wakeWrite);
     void serve();
-    void answer(int client);
+    // The answer to what a client sent: its first line as a command.
+    std::string answerTo(std::string_view received);
 
     std::string socketPath_;
     Handler handler_;

@@ -2,28 +2,32 @@
 
 #include <cstdio>
 
-#include "platform/registry/hive.h"
+#include "platform/qv12app/single_byte_text.h"
+#include "platform/registry/driver_key_path.h"
 
 namespace qv {
+namespace {
 
 std::string driverKeyPath(const WorldAdapter& adapter, const WorldSystem& system)
 {
-    if (system.windows9x)
-        return "HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\Net\\" + adapter.name.substr(0, 4);
-    return "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Class\\{4D36E972-E325-11CE-BFC1-08002bE10318}\\"
-           + adapter.instance;
+    return registry::driverKeyPath(system.windows9x,
+                                   system.windows9x ? adapter.name.substr(0, 4) : adapter.instance);
 }
 
-void installDriverKey(const WorldAdapter& adapter, const WorldSystem& system)
+} // namespace
+
+void DriverKeys::install(const WorldAdapter& adapter, const WorldSystem& system)
 {
-    registry::Hive hive(registry::Hive::defaultPath());
+    const std::string path = registry::Hive::defaultPath();
+    if (!hive_ || hive_->path() != path)
+        hive_.emplace(path);
     const std::string keyPath = driverKeyPath(adapter, system);
-    const bool written = hive.setValue(keyPath, "MatchingDeviceId", registry::Value::text(adapter.matchingDeviceId));
-    if (const auto problem = hive.takeProblem())
+    const bool written = hive_->setValue(keyPath, "MatchingDeviceId", registry::Value::text(adapter.matchingDeviceId));
+    if (const auto problem = hive_->takeProblem())
         std::fprintf(stderr, "qv12app: %s\n", problem->c_str());
     if (!written)
         std::fprintf(stderr, "qv12app: cannot write MatchingDeviceId of adapter \"%s\" under %s in %s\n",
-                     adapter.name.c_str(), keyPath.c_str(), hive.path().c_str());
+                     utf8FromSingleByte(adapter.name).c_str(), keyPath.c_str(), path.c_str());
 }
 
 } // namespace qv

@@ -1,20 +1,25 @@
 #pragma once
 
-// The driver class key that installing an adapter's driver leaves in the hive.
+// The driver class keys that installing the adapters' drivers leaves in the hive.
 
-#include <string>
+#include <optional>
 
 #include "platform/qv12app/world.h"
+#include "platform/registry/hive.h"
 
 namespace qv {
 
-// "HKEY_LOCAL_MACHINE\SYSTEM\CurrentControlSet\Control\Class\{4D36E972-...}\<instance>",
-// or on the Windows 9x family "HKEY_LOCAL_MACHINE\System\CurrentControlSet\Services\Class\Net\"
-// and the first four characters of the adapter's name.
-std::string driverKeyPath(const WorldAdapter& adapter, const WorldSystem& system);
+class DriverKeys {
+public:
+    // Writes the adapter's MatchingDeviceId under its driver key in the hive
+    // (registry::Hive::defaultPath()), the key the program reads: by the
+    // adapter's instance, or on the Windows 9x family by the first four
+    // characters of its name. A failure is reported on stderr. The hive
+    // is opened at the first write and read again only when its file changed.
+    void install(const WorldAdapter& adapter, const WorldSystem& system);
 
-// Writes the adapter's MatchingDeviceId under its driver key in the hive
-// (registry::Hive::defaultPath()); a failure is reported on stderr.
-void installDriverKey(const WorldAdapter& adapter, const WorldSystem& system);
+private:
+    std::optional<registry::Hive> hive_;
+};
 
 } // namespace qv

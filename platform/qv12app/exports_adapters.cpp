@@ -14,8 +14,9 @@ namespace {
 using namespace qv;
 
 // Lists the present world adapters into at most capacity entries; returns how many.
-int32_t listWorldAdapters(const Simulator& simulator, AdapterEntry* list, int32_t capacity)
+int32_t listWorldAdapters(Simulator& simulator, AdapterEntry* list, int32_t capacity)
 {
+    simulator.beginUse();
     const auto present = simulator.presentAdapters();
     const auto count = std::min<std::size_t>(present.size(), static_cast<std::size_t>(std::max(capacity, 0)));
     for (std::size_t i = 0; i < count; ++i) {
@@ -46,7 +47,8 @@ int32_t VBCreateAllNICAdapterList(AdapterEntry* list, int32_t count)
         if (!list)
             return -1;
         const int32_t listed = listWorldAdapters(simulator, list, count);
-        return listed + (count > listed ? nic::listInterfaces(list + listed, count - listed) : 0);
+        return listed
+               + (count > listed ? nic::listInterfaces(list + listed, count - listed, simulator.worldInstances()) : 0);
     });
 }
 
@@ -68,8 +70,10 @@ int32_t VBQvOpenAdapter(WLAdapterInfo* info)
     return onLibrary("VBQvOpenAdapter", {info ? quotedText(name) : "NULL"}, [&](Simulator& simulator) {
         if (!info)
             return 0;
-        if (simulator.isWorldAdapter(name))
+        if (simulator.isWorldAdapter(name)) {
+            simulator.beginUse();
             return simulator.openByName(*info);
+        }
         return nic::isInterface(name.c_str()) ? nic::openInterfaceAdapter(*info) : 0;
     });
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 namespace nic {
 
@@ -29,6 +30,21 @@ void copyText(char* out, size_t room, const char* text)
     std::snprintf(out, room, "%s", text);
 }
 
+constexpr unsigned kInstanceNumbers = 10000; // four digits
+
+// The four digits of the first number from index up (modulo 10000) that is not
+// taken, or "" when all are.
+std::string freeInstance(unsigned index, const std::set<std::string>& taken)
+{
+    for (unsigned step = 0; step < kInstanceNumbers; ++step) {
+        char instance[8];
+        std::snprintf(instance, sizeof instance, "%04u", (index + step) % kInstanceNumbers);
+        if (!taken.contains(instance))
+            return instance;
+    }
+    return {};
+}
+
 } // namespace
 
 bool isInterface(const char* name)
@@ -45,19 +61,22 @@ int openInterfaceAdapter(WLAdapterInfo& info)
     return 1;
 }
 
-int listInterfaces(AdapterEntry* entries, int capacity)
+int listInterfaces(AdapterEntry* entries, int capacity, const std::vector<std::string>& takenInstances)
 {
     if (!entries || capacity <= 0)
         return 0;
     struct if_nameindex* interfaces = if_nameindex();
     if (!interfaces)
         return 0;
+    std::set<std::string> taken(takenInstances.begin(), takenInstances.end());
     int count = 0;
     for (struct if_nameindex* it = interfaces; it->if_index != 0 && count < capacity; ++it, ++count) {
         AdapterEntry& entry = entries[count];
         copyText(entry.Name, sizeof entry.Name, it->if_name);
         copyText(entry.Description, sizeof entry.Description, it->if_name);
-        std::snprintf(entry.Instance, sizeof entry.Instance, "%04u", it->if_index % 10000);
+        const std::string instance = freeInstance(it->if_index, taken);
+        copyText(entry.Instance, sizeof entry.Instance, instance.c_str());
+        taken.insert(instance);
     }
     if_freenameindex(interfaces);
     return count;

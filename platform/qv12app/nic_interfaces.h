@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace nic {
 
@@ -20,8 +22,12 @@ int openInterfaceAdapter(WLAdapterInfo& info);
 
 // Fills up to capacity entries with the machine's network interfaces
 // (name and description: the interface name; instance: four digits) and
-// returns how many there are (at most capacity).
-int listInterfaces(AdapterEntry* entries, int capacity);
+// returns how many there are (at most capacity). An interface's instance is its
+// index (modulo 10000), or the next number up that is free: no two interfaces
+// share one, and none takes an instance of takenInstances (the simulated
+// adapters), so the program never finds a simulated adapter's driver key for
+// an interface.
+int listInterfaces(AdapterEntry* entries, int capacity, const std::vector<std::string>& takenInstances);
 
 } // namespace nic
 

@@ -9,14 +9,20 @@
 // - Queries that fill a buffer: 0 = filled, -1 = failure (buffer untouched).
 // - Other queries return the value itself, -1 when the adapter does not answer.
 // - Texts read into a caller's buffer: SSID queries take a 33-byte buffer and get
-//   NUL-terminated text. Texts to set arrive NUL-terminated.
+//   NUL-terminated text. Texts to set arrive NUL-terminated. Texts are single-byte
+//   (Latin-1).
+// The library calls nothing back; it uses the caller's descriptor and buffers only
+// during the call. Calls may come from any thread. The C entry points compile as
+// C (C11) and C++.
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "platform/export.h"
 #include "platform/qv12app/wl_layouts.h"
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // Adapter lists and the system
 // Fills at most *count entries with the adapters the library drives; returns the
@@ -132,6 +138,7 @@ TESSEL_EXPORT int32_t VBSetWLAPFilterList(WLAdapterInfo* info, const MacListEntr
                                           int32_t byteCount);
 TESSEL_EXPORT int32_t VBWLRetrieveStationList(WLAdapterInfo* info, MacListEntry* entries, int32_t byteCount);
 
+#ifdef __cplusplus
 } // extern "C"
 
 // Typed entry points linked by the packet test library (C++ linkage).
@@ -142,3 +149,4 @@ TESSEL_EXPORT int32_t QueryWL_PreambleMode(WLAdapterInfo* info);
 TESSEL_EXPORT int32_t SetWL_TxRateControl(WLAdapterInfo* info, int32_t rateMask);
 TESSEL_EXPORT int32_t SetWL_PreambleMode(WLAdapterInfo* info, int32_t shortPreamble);
 TESSEL_EXPORT int32_t SetWL_RestartNIC(WLAdapterInfo* info);
+#endif

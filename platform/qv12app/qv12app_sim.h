@@ -3,11 +3,13 @@
 // Test hooks of libQv12app.so: they steer the simulated world and read what the
 // adapter calls did. Not part of the adapter library's interface.
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "platform/export.h"
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // Replace the world (adapters, networks, stations, system). Returns 1 when the
 // world was loaded, 0 when it was rejected: a message naming the source and the
@@ -15,8 +17,10 @@ extern "C" {
 TESSEL_EXPORT int32_t QvSimLoadWorldFile(const char* path);
 TESSEL_EXPORT int32_t QvSimLoadWorldJson(const char* jsonText);
 
-// Insert or remove the world adapter of that name (1 = done, 0 = no such adapter).
-// Removing it closes its handle; inserting it installs its driver key again.
+// Insert or remove the world adapter of that name (1 = done, 0 = no such adapter),
+// given single-byte as the adapter lists carry it. Removing it closes its
+// handle; inserting it installs its driver key again once the program has been
+// handed the simulated adapters.
 TESSEL_EXPORT int32_t QvSimPlugAdapter(const char* adapterName);
 TESSEL_EXPORT int32_t QvSimUnplugAdapter(const char* adapterName);
 
@@ -39,4 +43,6 @@ TESSEL_EXPORT int32_t QvSimCallLogCount();
 TESSEL_EXPORT int32_t QvSimCallLogEntry(int32_t index, char* buffer, int32_t bufferSize);
 TESSEL_EXPORT void QvSimClearCallLog();
 
+#ifdef __cplusplus
 } // extern "C"
+#endif

@@ -8,6 +8,7 @@ namespace {
 constexpr int64_t kTxFramesPerSecond = 12;
 constexpr int64_t kRxFramesPerSecond = 31;
 constexpr int32_t kQualitySampleCount = 10;
+constexpr int32_t kOpenSystem = 1; // authentication mode; 2 shared key, 3 either
 
 bool agrees(const AdapterState& adapter, const WorldAdapter& worldAdapter, const WorldNetwork& network)
 {
@@ -18,8 +19,14 @@ bool agrees(const AdapterState& adapter, const WorldAdapter& worldAdapter, const
         return false;
     if (network.wep != settings.wep)
         return false;
-    if (settings.wep && settings.keys[static_cast<std::size_t>(settings.defaultKey)].empty())
-        return false;
+    if (settings.wep) {
+        // The station sends with its transmit key: the network must use the same.
+        const std::vector<uint8_t>& transmitKey = settings.keys[static_cast<std::size_t>(settings.defaultKey)];
+        if (transmitKey.empty() || (!network.wepKey.empty() && transmitKey != network.wepKey))
+            return false;
+        if (network.sharedKey && settings.authMode == kOpenSystem)
+            return false;
+    }
     return settings.ssid.empty() || settings.ssid == network.ssid;
 }
 

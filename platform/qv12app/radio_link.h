@@ -14,8 +14,9 @@
 namespace qv {
 
 // Applies the settings as a driver restart does: station firmware joins the
-// strongest network in range that agrees with SSID, network type, WEP and the
-// adapter's channels; access-point firmware starts the access point.
+// strongest network in range that agrees with SSID, network type, WEP (the
+// network's key as the transmit key, shared-key authentication allowed) and
+// the adapter's channels; access-point firmware starts the access point.
 void restartLink(AdapterState& adapter, const World& world);
 void dropLink(AdapterState& adapter);
 

@@ -10,7 +10,6 @@
 #include "platform/qv12app/control_channel.h"
 #include "platform/qv12app/control_commands.h"
 #include "platform/qv12app/default_world.h"
-#include "platform/qv12app/driver_key.h"
 
 namespace qv {
 
@@ -51,6 +50,32 @@ bool Simulator::isWorldAdapter(std::string_view name) const
                        [&](const WorldAdapter& adapter) { return adapter.name == name; });
 }
 
+std::vector<std::string> Simulator::worldInstances() const
+{
+    std::vector<std::string> instances;
+    for (const WorldAdapter& adapter : world_.adapters)
+        instances.push_back(adapter.instance);
+    return instances;
+}
+
+void Simulator::beginUse()
+{
+    if (inUse_)
+        return;
+    inUse_ = true;
+    startControl();
+    for (std::size_t i = 0; i < adapters_.size(); ++i) {
+        if (adapters_[i].present)
+            installDriverKey(i);
+    }
+}
+
+void Simulator::installDriverKey(std::size_t index)
+{
+    if (inUse_)
+        driverKeys_.install(world_.adapters[index], world_.system);
+}
+
 int32_t Simulator::openByName(WLAdapterInfo& info)
 {
     const std::string_view name(info.name, strnlen(info.name, sizeof info.name));
@@ -85,7 +110,7 @@ void Simulator::ensureLoaded()
     if (loaded_)
         return;
     WorldFileWatch watch;
-    const WorldLoad load = readSource(startWorldFile(), watch);
+    const WorldLoad load = readSource(startWorldFile(), watch, clock_.nowMs());
     install(load, watch);
 }
 
@@ -118,22 +143,18 @@ void Simulator::startControl()
                      problem.c_str());
 }
 
-WorldLoad Simulator::readSource(const std::optional<std::string>& file, WorldFileWatch& watch)
+WorldLoad Simulator::readSource(const std::optional<std::string>& file, WorldFileWatch& watch, int64_t nowMs)
 {
     if (!file) {
         watch.stop();
         return parseWorld(defaultWorldJson(), "built-in default");
     }
-    watch.follow(*file, clock_.nowMs());
+    watch.follow(*file, nowMs);
     return readWorldFile(*file);
 }
 
 bool Simulator::install(const WorldLoad& load, const WorldFileWatch& watch)
 {
-    if (!controlStarted_) {
-        controlStarted_ = true;
-        startControl();
-    }
     if (load.problem)
         std::fprintf(stderr, "%s; using an empty world\n", load.problem->c_str());
     loaded_ = true;
@@ -144,7 +165,7 @@ bool Simulator::install(const WorldLoad& load, const WorldFileWatch& watch)
     for (std::size_t i = 0; i < world_.adapters.size(); ++i) {
         adapters_.push_back(freshAdapterState(world_.adapters[i], i, now));
         if (world_.adapters[i].present)
-            installDriverKey(world_.adapters[i], world_.system);
+            installDriverKey(i);
     }
     return !load.problem;
 }
@@ -169,7 +190,7 @@ void Simulator::replaceWorld(World world)
                 restartLink(adapters_[i], world_); // the network it joined may have moved or gone
         }
         if (adapters_[i].present)
-            installDriverKey(adapter, world_.system);
+            installDriverKey(i);
     }
 }
 
@@ -198,7 +219,7 @@ bool Simulator::loadWorldFile(const std::string& path)
 {
     std::lock_guard lock(mutex_);
     WorldFileWatch watch;
-    const WorldLoad load = readSource(path, watch);
+    const WorldLoad load = readSource(path, watch, clock_.nowMs());
     return install(load, watch);
 }
 
@@ -219,7 +240,7 @@ bool Simulator::setPresent(std::string_view adapterName, bool present)
             continue;
         if (present && !adapters_[i].present) {
             plugIn(i);
-            installDriverKey(world_.adapters[i], world_.system);
+            installDriverKey(i);
         } else if (!present) {
             plugOut(i);
         }
@@ -247,13 +268,22 @@ std::optional<std::string> Simulator::worldFile()
 
 std::optional<std::string> Simulator::reloadWorld(const std::string& path)
 {
-    std::lock_guard lock(mutex_);
-    ensureLoaded();
-    const std::optional<std::string> file = path.empty() ? worldFile_.path() : path;
+    std::optional<std::string> file;
+    int64_t now = 0;
+    {
+        std::lock_guard lock(mutex_);
+        ensureLoaded();
+        file = path.empty() ? worldFile_.path() : path;
+        if (!file)
+            file = startWorldFile();
+        now = clock_.nowMs();
+    }
+    // Read without the lock: the adapters go on answering meanwhile.
     WorldFileWatch watch;
-    WorldLoad load = readSource(file ? file : startWorldFile(), watch);
+    WorldLoad load = readSource(file, watch, now);
     if (load.problem)
         return *load.problem + "; the world is kept as it was";
+    std::lock_guard lock(mutex_);
     replaceWorld(std::move(load.world));
     worldFile_ = watch;
     return std::nullopt;

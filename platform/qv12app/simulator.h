@@ -15,6 +15,7 @@
 #include "platform/qv12app/adapter_state.h"
 #include "platform/qv12app/call_log.h"
 #include "platform/qv12app/control_server.h"
+#include "platform/qv12app/driver_key.h"
 #include "platform/qv12app/forced_results.h"
 #include "platform/qv12app/radio_link.h"
 #include "platform/qv12app/sim_clock.h"
@@ -80,6 +81,13 @@ public:
     // Indexes of the adapters plugged in, in world order.
     std::vector<std::size_t> presentAdapters() const;
     bool isWorldAdapter(std::string_view name) const;
+    // The instances of all world adapters, plugged in or not.
+    std::vector<std::string> worldInstances() const;
+    // A caller has been handed the simulated adapters (a list of them, or one
+    // opened): from now on the driver keys of the plugged-in adapters are kept in
+    // the hive and the control socket serves. Until then the library writes
+    // nothing, so a program that only opens Linux interfaces leaves no trace.
+    void beginUse();
     // Opens the present world adapter named in info: fills the handle, returns 1; else 0.
     int32_t openByName(WLAdapterInfo& info);
     void close(const WLAdapterInfo& info);
@@ -117,12 +125,13 @@ private:
     void ensureCurrent();
     // Reads the world from file, or the built-in default without one; watch is
     // set to follow that file from before it was read.
-    WorldLoad readSource(const std::optional<std::string>& file, WorldFileWatch& watch);
+    static WorldLoad readSource(const std::optional<std::string>& file, WorldFileWatch& watch, int64_t nowMs);
     bool install(const WorldLoad& load, const WorldFileWatch& watch);
     void replaceWorld(World world);
     void plugIn(std::size_t index);
     void plugOut(std::size_t index);
     void startControl();
+    void installDriverKey(std::size_t index);
 
     std::mutex mutex_;
     bool loaded_ = false;
@@ -132,7 +141,8 @@ private:
     CallLog log_;
     ForcedResults forced_;
     WorldFileWatch worldFile_;
-    bool controlStarted_ = false;
+    bool inUse_ = false;
+    DriverKeys driverKeys_;
     // Last, so that it stops serving before the rest is taken down.
     std::unique_ptr<ControlServer> control_;
 };

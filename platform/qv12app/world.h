@@ -38,6 +38,11 @@ struct WorldNetwork {
     int channel = 1;
     int signalDbm = -60;
     bool wep = false;
+    // The WEP key the network uses (5 or 13 bytes); empty: a station joins
+    // with any key. A station must use it as its transmit key.
+    std::vector<uint8_t> wepKey;
+    // Shared-key authentication: a station set to open system only is refused.
+    bool sharedKey = false;
     bool infrastructure = true;
 };
 

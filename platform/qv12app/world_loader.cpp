@@ -1,12 +1,18 @@
 #include "platform/qv12app/world_loader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
-#include <fstream>
+#include <fcntl.h>
 #include <initializer_list>
+#include <set>
 #include <stdexcept>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/qv12app/single_byte_text.h"
+#include "platform/registry/atomic_file.h"
 
 namespace qv {
 namespace {
@@ -105,6 +111,17 @@ public:
         if (s.find('\0') != std::string::npos)
             fail(name, "holds a NUL character");
         return s;
+    }
+
+    // A text as the adapter interface carries it (single-byte, see
+    // single_byte_text.h); maxLength counts the single-byte characters.
+    std::string singleByteText(const char* name, std::size_t maxLength,
+                               std::optional<std::string> fallback = {}) const
+    {
+        const std::string text = singleByteFromUtf8(this->text(name, 4 * maxLength, std::move(fallback)));
+        if (text.size() > maxLength)
+            fail(name, "longer than " + std::to_string(maxLength) + " characters");
+        return text;
     }
 
     int integer(const char* name, int min, int max, std::optional<int> fallback = {}) const
@@ -208,15 +225,17 @@ WorldAdapter readAdapter(const json& value, const std::string& place)
                         {"name", "description", "instance", "matchingDeviceId", "mac", "eeprom", "firmware",
                          "driverVersion", "present", "managedByWirelessService"});
     WorldAdapter adapter;
-    adapter.name = fields.text("name", 259);
+    adapter.name = fields.singleByteText("name", 259);
     if (adapter.name.empty())
         fields.fail("name", "must not be empty");
-    adapter.description = fields.text("description", 259, adapter.name);
+    if (holdsControlCharacter(adapter.name))
+        fields.fail("name", "holds a control character");
+    adapter.description = fields.singleByteText("description", 259, utf8FromSingleByte(adapter.name));
     adapter.instance = fields.text("instance", 4);
     if (adapter.instance.size() != 4
         || !std::all_of(adapter.instance.begin(), adapter.instance.end(), [](char c) { return c >= '0' && c <= '9'; }))
         fields.fail("instance", "expected four digits such as \"0007\"");
-    adapter.matchingDeviceId = fields.text("matchingDeviceId", 200);
+    adapter.matchingDeviceId = fields.singleByteText("matchingDeviceId", 200);
     adapter.mac = fields.mac("mac");
     if (const json* eeprom = fields.find("eeprom")) {
         const Fields eepromFields(*eeprom, fields.placeOf("eeprom"), {"kind", "channelMask"});
@@ -244,15 +263,45 @@ WorldAdapter readAdapter(const json& value, const std::string& place)
     return adapter;
 }
 
+// "0123456789" or 26 digits: the bytes of a 64-bit or 128-bit WEP key.
+std::optional<std::vector<uint8_t>> parseWepKey(const std::string& text)
+{
+    if (text.size() != 10 && text.size() != 26)
+        return std::nullopt;
+    std::vector<uint8_t> key(text.size() / 2);
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const char* pair = text.data() + 2 * i;
+        const auto [end, error] = std::from_chars(pair, pair + 2, key[i], 16);
+        if (error != std::errc() || end != pair + 2)
+            return std::nullopt;
+    }
+    return key;
+}
+
 WorldNetwork readNetwork(const json& value, const std::string& place)
 {
-    const Fields fields(value, place, {"bssid", "ssid", "channel", "signal", "wep", "mode"});
+    const Fields fields(value, place,
+                        {"bssid", "ssid", "channel", "signal", "wep", "wepKey", "authentication", "mode"});
     WorldNetwork network;
     network.bssid = fields.mac("bssid");
-    network.ssid = fields.text("ssid", 32);
+    network.ssid = fields.singleByteText("ssid", 32);
     network.channel = fields.integer("channel", 1, 14);
     network.signalDbm = fields.integer("signal", -120, 0);
     network.wep = fields.flag("wep", false);
+    if (fields.find("wepKey")) {
+        const auto key = parseWepKey(fields.text("wepKey", 26));
+        if (!key)
+            fields.fail("wepKey", "expected 10 or 26 hexadecimal digits");
+        if (!network.wep)
+            fields.fail("wepKey", "given for a network without WEP");
+        network.wepKey = *key;
+    }
+    const std::string authentication = fields.text("authentication", 16, std::string("open"));
+    if (authentication != "open" && authentication != "sharedKey")
+        fields.fail("authentication", "expected \"open\" or \"sharedKey\"");
+    network.sharedKey = authentication == "sharedKey";
+    if (network.sharedKey && !network.wep)
+        fields.fail("authentication", "shared-key authentication needs WEP");
     const std::string mode = fields.text("mode", 16, std::string("infrastructure"));
     if (mode != "infrastructure" && mode != "adhoc")
         fields.fail("mode", "expected \"infrastructure\" or \"adhoc\"");
@@ -275,7 +324,8 @@ World readWorld(const json& root)
         const auto& added = world.adapters.back();
         for (std::size_t j = 0; j + 1 < world.adapters.size(); ++j) {
             if (world.adapters[j].name == added.name)
-                throw WorldError(indexed("adapters", i) + ".name: \"" + added.name + "\" is listed twice");
+                throw WorldError(indexed("adapters", i) + ".name: \"" + utf8FromSingleByte(added.name)
+                                 + "\" is listed twice");
         }
     }
     const auto networks = fields.list("networks");
@@ -289,6 +339,68 @@ World readWorld(const json& root)
     return world;
 }
 
+// Refuses a key given twice in one object, which the JSON reader would
+// otherwise let the last one win. Follows the place in the document so the
+// message names it as the other errors do ("adapters[1].name").
+class DuplicateKeyCheck {
+public:
+    bool operator()(int /*depth*/, json::parse_event_t event, json& parsed)
+    {
+        switch (event) {
+        case json::parse_event_t::object_start:
+            frames_.push_back({true});
+            break;
+        case json::parse_event_t::array_start:
+            frames_.push_back({false});
+            break;
+        case json::parse_event_t::key: {
+            Frame& frame = frames_.back();
+            frame.key = parsed.get<std::string>();
+            if (!frame.keys.insert(frame.key).second)
+                throw WorldError(place() + ": given twice in one object");
+            break;
+        }
+        case json::parse_event_t::object_end:
+        case json::parse_event_t::array_end:
+            frames_.pop_back();
+            elementDone();
+            break;
+        case json::parse_event_t::value:
+            elementDone();
+            break;
+        }
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys{};
+        std::string key{};
+        std::size_t index = 0;
+    };
+
+    void elementDone()
+    {
+        if (!frames_.empty() && !frames_.back().object)
+            ++frames_.back().index;
+    }
+
+    std::string place() const
+    {
+        std::string text;
+        for (const Frame& frame : frames_) {
+            if (!frame.object)
+                text += "[" + std::to_string(frame.index) + "]";
+            else
+                text += (text.empty() ? "" : ".") + frame.key;
+        }
+        return text;
+    }
+
+    std::vector<Frame> frames_;
+};
+
 WorldLoad rejected(std::string_view sourceName, const std::string& what)
 {
     return {World{}, "qv12app: world " + std::string(sourceName) + ": " + what};
@@ -301,7 +413,7 @@ WorldLoad parseWorld(std::string_view jsonText, std::string_view sourceName)
     if (jsonText.size() > kMaxWorldFileBytes)
         return rejected(sourceName, "larger than " + std::to_string(kMaxWorldFileBytes) + " bytes");
     try {
-        const json root = json::parse(jsonText, nullptr, true, true);
+        const json root = json::parse(jsonText, DuplicateKeyCheck(), true, true);
         return {readWorld(root), std::nullopt};
     } catch (const json::exception& e) {
         return rejected(sourceName, std::string("not valid JSON (") + e.what() + ")");
@@ -313,15 +425,21 @@ WorldLoad parseWorld(std::string_view jsonText, std::string_view sourceName)
 WorldLoad readWorldFile(const std::string& path)
 {
     const std::string sourceName = "file " + path;
-    std::ifstream file(path, std::ios::binary);
+    // Opened without waiting, so that a FIFO named here cannot hang the caller.
+    const registry::UniqueFd file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file)
         return rejected(sourceName, "cannot be opened");
-    std::string text(kMaxWorldFileBytes + 1, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (file.bad())
+    struct stat info {};
+    if (fstat(file.get(), &info) != 0)
+        return rejected(sourceName, "cannot be examined");
+    if (!S_ISREG(info.st_mode))
+        return rejected(sourceName, "is not a regular file");
+    const std::optional<std::string> text = registry::readAll(file.get(), kMaxWorldFileBytes);
+    if (!text && errno == EFBIG)
+        return rejected(sourceName, "larger than " + std::to_string(kMaxWorldFileBytes) + " bytes");
+    if (!text)
         return rejected(sourceName, "cannot be read");
-    text.resize(static_cast<std::size_t>(file.gcount()));
-    return parseWorld(text, sourceName);
+    return parseWorld(*text, sourceName);
 }
 
 } // namespace qv

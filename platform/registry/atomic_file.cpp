@@ -1,10 +1,12 @@
 #include "platform/registry/atomic_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace registry {
@@ -36,24 +38,34 @@ namespace {
 
 UniqueFd openLockFile(const std::string& lockPath)
 {
-    return UniqueFd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    return UniqueFd(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
 }
 
 } // namespace
 
-FileLock::FileLock(const std::string& lockPath, bool createFolder)
+FileLock::FileLock(const std::string& lockPath, bool createFolder, std::chrono::milliseconds wait)
 {
     UniqueFd fd = openLockFile(lockPath);
     if (!fd && errno == ENOENT && createFolder && createFolders(folderOf(lockPath)))
         fd = openLockFile(lockPath);
     if (!fd)
         return;
-    int result;
-    do {
-        result = ::flock(fd.get(), LOCK_EX);
-    } while (result != 0 && errno == EINTR);
-    if (result == 0)
-        fd_ = std::move(fd);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + wait;
+    std::chrono::milliseconds pause(1);
+    while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EINTR)
+            continue;
+        const Clock::time_point now = Clock::now();
+        if (error != EWOULDBLOCK || now >= deadline) {
+            busy_ = error == EWOULDBLOCK;
+            return;
+        }
+        std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
+        pause = std::min(pause * 2, std::chrono::milliseconds(50));
+    }
+    fd_ = std::move(fd);
 }
 
 std::string folderOf(const std::string& path)
@@ -123,7 +135,8 @@ bool syncFolder(const std::string& folder)
 UniqueFd replaceFile(const std::string& path, std::string_view content)
 {
     const std::string temporary = path + ".tmp";
-    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    // O_NONBLOCK: a FIFO left at that name fails at once instead of waiting for a reader.
+    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600));
     if (!fd)
         return {};
     // A leftover of an interrupted write may carry another mode.

@@ -3,6 +3,7 @@
 // File-system steps that keep a small file whole across crashes and across
 // processes: an advisory lock, replacement by rename, and creation of the folder.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,14 +30,18 @@ private:
 };
 
 // An exclusive flock on a lock file, held until destruction. The lock file
-// (mode 0600) and, when createFolder is set, its folder (0700) are made when missing.
+// (mode 0600) and, when createFolder is set, its folder (0700) are made when
+// missing. Another holder is waited for at most `wait`.
 class FileLock {
 public:
-    FileLock(const std::string& lockPath, bool createFolder);
+    FileLock(const std::string& lockPath, bool createFolder, std::chrono::milliseconds wait);
     bool held() const { return static_cast<bool>(fd_); }
+    // Not held because another holder kept it for the whole wait.
+    bool busy() const { return busy_; }
 
 private:
     UniqueFd fd_;
+    bool busy_ = false;
 };
 
 // The folder part of a path ("." for a bare file name).

@@ -6,10 +6,12 @@
 #include "platform/registry/key_tree.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <mutex>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -21,6 +23,7 @@ namespace registry {
 namespace {
 
 constexpr std::size_t kMaxHiveBytes = 16 * 1024 * 1024;
+constexpr std::chrono::milliseconds kDefaultLockWait(5000);
 
 // What identifies one version of the hive file. The hive keeps the file it
 // loaded open, so its inode number cannot be handed to a newer file meanwhile.
@@ -82,6 +85,11 @@ std::string homeFolder()
 } // namespace
 
 struct Hive::State {
+    struct PendingChange {
+        std::vector<std::string> keyParts;
+        Modification modify;
+    };
+
     std::mutex mutex;
     KeyNode top;
     // The tree matches the file described by identity (nullopt: no file).
@@ -91,8 +99,22 @@ struct Hive::State {
     // A file that could not be loaded is still in place: changes would destroy it.
     bool changesRefused = false;
     std::optional<std::string> problem;
+    int batchDepth = 0;
+    // The changes of the open batch, in the order they were made.
+    std::vector<PendingChange> pending;
+    std::chrono::milliseconds lockWait = kDefaultLockWait;
+    // The last wait for the lock ran out: the next one does not wait again
+    // until the lock has been got once, so a stuck holder costs one wait.
+    bool lockStuck = false;
+    std::function<void()> changeHook;
 
     bool fileUnchanged(const std::string& path) const;
+    // Loads the file and makes the open batch's changes again on top.
+    void sync(const std::string& path, bool mayMoveAside);
+    void syncForReading(const std::string& path);
+    FileLock lock(const std::string& path, bool createFolder);
+    // The lock a change is written under; a failure to get it in time is a problem.
+    std::optional<FileLock> lockForWriting(const std::string& path);
     void load(const std::string& path, bool mayMoveAside);
     void refuseChanges(std::string message);
     void damaged(const std::string& path, const std::string& what, bool mayMoveAside);
@@ -109,6 +131,43 @@ bool Hive::State::fileUnchanged(const std::string& path) const
     return identity && *identity == FileIdentity(info);
 }
 
+void Hive::State::sync(const std::string& path, bool mayMoveAside)
+{
+    load(path, mayMoveAside);
+    if (changesRefused)
+        return;
+    for (PendingChange& change : pending)
+        change.modify(top, change.keyParts);
+}
+
+void Hive::State::syncForReading(const std::string& path)
+{
+    if (fileUnchanged(path))
+        return;
+    // The lock is needed only to move a damaged file aside.
+    const FileLock held = lock(path, false);
+    sync(path, held.held());
+}
+
+FileLock Hive::State::lock(const std::string& path, bool createFolder)
+{
+    FileLock fileLock(path + ".lock", createFolder, lockStuck ? std::chrono::milliseconds(0) : lockWait);
+    lockStuck = fileLock.busy();
+    return fileLock;
+}
+
+std::optional<FileLock> Hive::State::lockForWriting(const std::string& path)
+{
+    std::optional<FileLock> held(lock(path, true));
+    if (held->held())
+        return held;
+    if (held->busy())
+        problem = "The registry file " + quoted(path) + " is in use: another program kept its lock file "
+            + quoted(path + ".lock") + " longer than " + std::to_string(lockWait.count())
+            + " ms, and a change was not saved.";
+    return std::nullopt;
+}
+
 void Hive::State::load(const std::string& path, bool mayMoveAside)
 {
     top = {};
@@ -117,7 +176,8 @@ void Hive::State::load(const std::string& path, bool mayMoveAside)
     changesRefused = false;
     synced = true;
 
-    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: a FIFO named there must not hold the program until a writer comes.
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file) {
         if (errno != ENOENT)
             refuseChanges("The registry file " + quoted(path) + " cannot be opened: " + std::strerror(errno) + ".");
@@ -129,6 +189,11 @@ void Hive::State::load(const std::string& path, bool mayMoveAside)
         return;
     }
     identity.emplace(info);
+    if (!S_ISREG(info.st_mode)) {
+        refuseChanges("The registry file " + quoted(path) + " is not a regular file; the registry reads as empty"
+                      " and no change is saved until it is replaced by a regular file or removed.");
+        return;
+    }
     if (static_cast<std::size_t>(info.st_size) > kMaxHiveBytes) {
         damaged(path, "it is larger than " + std::to_string(kMaxHiveBytes) + " bytes", mayMoveAside);
         return;
@@ -167,7 +232,7 @@ void Hive::State::damaged(const std::string& path, const std::string& what, bool
 
 bool Hive::State::store(const std::string& path)
 {
-    const std::string text = formatHive(top);
+    const std::string text = formatHive(top, identity ? static_cast<std::size_t>(identity->size) + 4096 : 0);
     UniqueFd file = text.size() <= kMaxHiveBytes ? replaceFile(path, text) : UniqueFd();
     struct stat info {};
     if (!file || ::fstat(file.get(), &info) != 0) {
@@ -225,14 +290,12 @@ std::optional<std::string> Hive::takeProblem()
 
 namespace {
 
-enum class Change { Failed, None, Made };
-
-template <typename Items, typename Name>
-std::vector<std::string> namesOf(const Items& items, Name name)
+template <typename Items>
+std::vector<std::string> namesOf(const Items& items)
 {
     std::vector<std::string> names;
     for (const auto& item : items)
-        names.push_back(item.*name);
+        names.push_back(item.name);
     return names;
 }
 
@@ -243,10 +306,7 @@ template <typename Read>
 auto Hive::readTree(std::string_view keyPath, Read read)
 {
     std::lock_guard guard(state_->mutex);
-    if (!state_->fileUnchanged(path_)) {
-        const FileLock lock(path_ + ".lock", false);
-        state_->load(path_, lock.held());
-    }
+    state_->syncForReading(path_);
     static const KeyNode kUntouchedRoot;
     std::optional<std::vector<std::string>> parts = splitKeyPath(keyPath);
     const KeyNode* key = parts ? findKey(std::as_const(state_->top), *parts) : nullptr;
@@ -255,31 +315,67 @@ auto Hive::readTree(std::string_view keyPath, Read read)
     return read(key);
 }
 
-// Applies change to the tree under the file lock and writes the file when the
-// tree changed.
-template <typename Modify>
-bool Hive::changeTree(std::string_view keyPath, Modify modify)
+// Applies the change to the tree and writes the file when the tree changed,
+// under the file lock; inside a batch the change is only kept for its end.
+bool Hive::changeTree(std::string_view keyPath, Modification modify)
 {
     std::optional<std::vector<std::string>> parts = splitKeyPath(keyPath);
     if (!parts)
         return false;
     std::lock_guard guard(state_->mutex);
-    const FileLock lock(path_ + ".lock", true);
-    if (!lock.held())
-        return false;
-    if (!state_->fileUnchanged(path_))
-        state_->load(path_, true);
-    if (state_->changesRefused)
-        return false;
-    switch (modify(state_->top, *parts)) {
-    case Change::Failed:
-        return false;
-    case Change::None:
-        return true;
-    case Change::Made:
-        break;
+    State& state = *state_;
+    bool done = false;
+    if (state.batchDepth > 0) {
+        state.syncForReading(path_);
+        const Change change = state.changesRefused ? Change::Failed : modify(state.top, *parts);
+        if (change == Change::Made)
+            state.pending.push_back({std::move(*parts), std::move(modify)});
+        done = change != Change::Failed;
+    } else if (const std::optional<FileLock> lock = state.lockForWriting(path_)) {
+        if (!state.fileUnchanged(path_))
+            state.load(path_, true);
+        const Change change = state.changesRefused ? Change::Failed : modify(state.top, *parts);
+        done = change == Change::None || (change == Change::Made && state.store(path_));
     }
-    return state_->store(path_);
+    if (state.changeHook)
+        state.changeHook();
+    return done;
+}
+
+void Hive::beginBatch()
+{
+    std::lock_guard guard(state_->mutex);
+    ++state_->batchDepth;
+}
+
+bool Hive::endBatch()
+{
+    std::lock_guard guard(state_->mutex);
+    State& state = *state_;
+    if (state.batchDepth == 0 || --state.batchDepth > 0 || state.pending.empty())
+        return true;
+    bool stored = false;
+    if (const std::optional<FileLock> lock = state.lockForWriting(path_)) {
+        if (!state.fileUnchanged(path_))
+            state.sync(path_, true);
+        stored = !state.changesRefused && state.store(path_);
+    }
+    state.pending.clear();
+    if (!stored)
+        state.synced = false; // the tree holds changes the file does not
+    return stored;
+}
+
+void Hive::setLockWait(std::chrono::milliseconds wait)
+{
+    std::lock_guard guard(state_->mutex);
+    state_->lockWait = wait;
+}
+
+void Hive::setChangeHook(std::function<void()> hook)
+{
+    std::lock_guard guard(state_->mutex);
+    state_->changeHook = std::move(hook);
 }
 
 bool Hive::keyExists(std::string_view keyPath)
@@ -298,20 +394,21 @@ std::optional<Value> Hive::getValue(std::string_view keyPath, std::string_view v
 std::vector<std::string> Hive::subkeys(std::string_view keyPath)
 {
     return readTree(keyPath, [](const KeyNode* key) {
-        return key ? namesOf(key->subkeys, &KeyNode::name) : std::vector<std::string>();
+        return key ? namesOf(key->subkeys) : std::vector<std::string>();
     });
 }
 
 std::vector<std::string> Hive::valueNames(std::string_view keyPath)
 {
     return readTree(keyPath, [](const KeyNode* key) {
-        return key ? namesOf(key->values, &std::pair<std::string, Value>::first) : std::vector<std::string>();
+        return key ? namesOf(key->values) : std::vector<std::string>();
     });
 }
 
 bool Hive::setValue(std::string_view keyPath, std::string_view valueName, const Value& value)
 {
-    return changeTree(keyPath, [&](KeyNode& top, const std::vector<std::string>& parts) {
+    return changeTree(keyPath, [valueName = std::string(valueName), value](KeyNode& top,
+                                                                           const std::vector<std::string>& parts) {
         const bool existed = findKey(top, parts) != nullptr;
         const bool valueChanged = makeKey(top, parts).setValue(valueName, value);
         return existed && !valueChanged ? Change::None : Change::Made;
@@ -330,7 +427,8 @@ bool Hive::createKey(std::string_view keyPath)
 
 bool Hive::deleteValue(std::string_view keyPath, std::string_view valueName)
 {
-    return changeTree(keyPath, [&](KeyNode& top, const std::vector<std::string>& parts) {
+    return changeTree(keyPath, [valueName = std::string(valueName)](KeyNode& top,
+                                                                    const std::vector<std::string>& parts) {
         KeyNode* key = findKey(top, parts);
         return key && key->eraseValue(valueName) ? Change::Made : Change::Failed;
     });

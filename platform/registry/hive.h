@@ -2,9 +2,12 @@
 
 // The registry kept as one text file (the hive). Keys and values keep the case
 // they were written with and are found without regard to case. Every change is
-// written through at once: temporary file, fsync, rename, under an advisory lock
-// on "<hive>.lock", file mode 0600. Several Hive objects, in one process or in
-// several, may use the same file: each operation rereads the file when it changed.
+// written through at once (temporary file, fsync, rename, under an advisory lock
+// on "<hive>.lock", file mode 0600), or, inside a batch, at the batch's end
+// together with the batch's other changes. Several Hive objects, in one process
+// or in several, may use the same file: each operation rereads the file when it
+// changed. The file is read only when it is a regular file: a FIFO or a device
+// named there reads as empty, with a problem, and is never waited for.
 //
 // Key paths are full paths from the root key, components separated by "\"
 // ("HKEY_LOCAL_MACHINE\Software\Morvane Corporation"). One trailing "\" is
@@ -18,8 +21,13 @@
 // aside (read-only folder), the hive reads as empty and every change fails until
 // the file is mended or removed. Writes that would make the file larger than
 // 16 MiB fail. One Hive object may be used from several threads.
+//
+// A change waits for the lock at most a few seconds; when another holder keeps
+// it longer, the change fails and the problem names the file.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +56,8 @@ struct Value {
     std::optional<uint32_t> asDword() const;
 };
 
+struct KeyNode;
+
 class Hive {
 public:
     // Uses the file at path; it is created on the first write.
@@ -64,8 +74,24 @@ public:
 
     // A file that could not be parsed is renamed to "<hive>.damaged-<time>"
     // and the hive starts empty; the message names the file and what is wrong.
-    // Returns and forgets the message of the last such event, if any.
+    // A file that cannot be read, or a lock held too long by another, leaves a
+    // message too. Returns and forgets the last message, if any.
     std::optional<std::string> takeProblem();
+
+    // Changes made from beginBatch to the matching endBatch are held in memory,
+    // where reads see them, and written at the outermost endBatch in one
+    // replacement of the file: after a crash the file holds all of them or none.
+    // Batches nest. A batch gathers the changes of every thread that uses this
+    // object. endBatch is false when the changes could not be written; they are
+    // then lost, and reads show the file again.
+    void beginBatch();
+    bool endBatch();
+
+    // How long a change waits for another holder of the lock.
+    void setLockWait(std::chrono::milliseconds wait);
+    // Runs at the end of each change call, made or failed (inside a batch the
+    // change is in memory only), so that a test can end the process between two.
+    void setChangeHook(std::function<void()> hook);
 
     bool keyExists(std::string_view keyPath);
     std::optional<Value> getValue(std::string_view keyPath, std::string_view valueName);
@@ -88,8 +114,11 @@ private:
 
     template <typename Read>
     auto readTree(std::string_view keyPath, Read read);
-    template <typename Modify>
-    bool changeTree(std::string_view keyPath, Modify modify);
+    enum class Change { Failed, None, Made };
+    // A change to the tree, kept with what it needs so that it can be made
+    // again when the file changed under an open batch.
+    using Modification = std::function<Change(KeyNode& top, const std::vector<std::string>& keyParts)>;
+    bool changeTree(std::string_view keyPath, Modification modify);
 
     std::string path_;
     std::unique_ptr<State> state_; // cached tree, file identity, problem text

@@ -2,7 +2,7 @@
 
 #include "platform/registry/key_path.h"
 
-#include <cstdio>
+#include <cstdint>
 
 namespace registry {
 
@@ -23,33 +23,62 @@ void appendHexByte(std::string& out, unsigned char byte)
     out += kDigits[byte & 0x0f];
 }
 
+// Appends the bytes that need no escape in runs, not one by one: the hive is
+// rewritten whole on every change.
+template <typename NeedsEscape, typename AppendEscaped>
+void appendEscaped(std::string& out, std::string_view text, NeedsEscape needsEscape, AppendEscaped appendEscapedByte)
+{
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!needsEscape(c))
+            continue;
+        out.append(text, start, i - start);
+        appendEscapedByte(out, c);
+        start = i + 1;
+    }
+    out.append(text, start);
+}
+
 void appendQuoted(std::string& out, std::string_view text)
 {
     out += '"';
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (isPlainByte(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += "\\x";
-            appendHexByte(out, c);
-        }
-    }
+    appendEscaped(
+        out, text, [](unsigned char c) { return c == '"' || c == '\\' || !isPlainByte(c); },
+        [](std::string& to, unsigned char c) {
+            if (c == '"' || c == '\\') {
+                to += '\\';
+                to += static_cast<char>(c);
+            } else {
+                to += "\\x";
+                appendHexByte(to, c);
+            }
+        });
     out += '"';
 }
 
 void appendKeyName(std::string& out, std::string_view name)
 {
-    for (unsigned char c : name) {
-        if (c == '%' || !isPlainByte(c)) {
-            out += '%';
-            appendHexByte(out, c);
-        } else {
-            out += static_cast<char>(c);
-        }
+    appendEscaped(
+        out, name, [](unsigned char c) { return c == '%' || !isPlainByte(c); },
+        [](std::string& to, unsigned char c) {
+            to += '%';
+            appendHexByte(to, c);
+        });
+}
+
+// The number in hexadecimal: all eight digits, or without leading zeros.
+void appendHexNumber(std::string& out, uint32_t number, bool allDigits)
+{
+    constexpr char kDigits[] = "0123456789abcdef";
+    char digits[8];
+    int count = 0;
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        const unsigned digit = (number >> shift) & 0x0f;
+        if (digit != 0 || count > 0 || allDigits || shift == 0)
+            digits[count++] = kDigits[digit];
     }
+    out.append(digits, static_cast<std::size_t>(count));
 }
 
 void appendValueLine(std::string& out, const std::string& name, const Value& value)
@@ -60,15 +89,15 @@ void appendValueLine(std::string& out, const std::string& name, const Value& val
         appendQuoted(out, name);
     out += '=';
 
-    char number[32];
     if (value.type == REG_SZ) {
         appendQuoted(out, value.data);
     } else if (std::optional<uint32_t> dword = value.asDword()) {
-        std::snprintf(number, sizeof number, "dword:%08x", static_cast<unsigned>(*dword));
-        out += number;
+        out += "dword:";
+        appendHexNumber(out, *dword, true);
     } else {
-        std::snprintf(number, sizeof number, "hex(%x):", static_cast<unsigned>(value.type));
-        out += number;
+        out += "hex(";
+        appendHexNumber(out, value.type, false);
+        out += "):";
         for (std::size_t i = 0; i < value.data.size(); ++i) {
             if (i > 0)
                 out += ',';
@@ -78,20 +107,25 @@ void appendValueLine(std::string& out, const std::string& name, const Value& val
     out += '\n';
 }
 
-void appendKey(std::string& out, const KeyNode& key, const std::string& parentPath)
+// path holds the parent's escaped path and is given back as it came.
+void appendKey(std::string& out, const KeyNode& key, std::string& path)
 {
-    std::string path = parentPath;
-    if (!path.empty())
+    const std::size_t parentLength = path.size();
+    if (parentLength > 0)
         path += '\\';
     appendKeyName(path, key.name);
 
-    out += "\n[";
-    out += path;
-    out += "]\n";
-    for (const auto& [name, value] : key.values)
-        appendValueLine(out, name, value);
+    if (key.text.empty()) {
+        key.text += "\n[";
+        key.text += path;
+        key.text += "]\n";
+        for (const auto& [name, value] : key.values)
+            appendValueLine(key.text, name, value);
+    }
+    out += key.text;
     for (const KeyNode& subkey : key.subkeys)
         appendKey(out, subkey, path);
+    path.resize(parentLength);
 }
 
 int hexDigitValue(char c)
@@ -252,12 +286,15 @@ std::optional<std::string> decodeKeyLine(std::string_view inner)
 
 } // namespace
 
-std::string formatHive(const KeyNode& top)
+std::string formatHive(const KeyNode& top, std::size_t expectedSize)
 {
-    std::string out(kHeader);
+    std::string out;
+    out.reserve(expectedSize);
+    out += kHeader;
     out += '\n';
+    std::string path;
     for (const KeyNode& root : top.subkeys)
-        appendKey(out, root, {});
+        appendKey(out, root, path);
     return out;
 }
 

@@ -31,7 +31,8 @@ struct HiveTextError {
     std::string what;
 };
 
-std::string formatHive(const KeyNode& top);
+// expectedSize: room to reserve for the text, such as the size of the last one.
+std::string formatHive(const KeyNode& top, std::size_t expectedSize = 0);
 
 // Fills top (expected empty) from the text. An empty text is an empty hive.
 std::optional<HiveTextError> parseHive(std::string_view text, KeyNode& top);

@@ -1,6 +1,7 @@
 #include "platform/registry/key_path.h"
 
 #include <array>
+#include <cstdint>
 
 namespace registry {
 
@@ -26,6 +27,17 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b)
             return false;
     }
     return true;
+}
+
+std::size_t hashIgnoreCase(std::string_view text)
+{
+    // FNV-1a over the folded bytes.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(lowerAscii(c));
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash);
 }
 
 std::optional<std::vector<std::string>> splitKeyPath(std::string_view path)

@@ -15,6 +15,8 @@ inline constexpr std::size_t kMaxKeyDepth = 512;
 
 // Compares ASCII letters without regard to case; every other byte as it is.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
+// A hash that names equal without regard to case share.
+std::size_t hashIgnoreCase(std::string_view text);
 
 // The components of a full key path, the root first in its usual spelling
 // ("HKEY_LOCAL_MACHINE"). One trailing "\" is ignored. nullopt when the root is

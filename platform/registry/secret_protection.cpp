@@ -68,22 +68,33 @@ bool SecretProtection::loadKey(bool createWhenMissing)
 {
     if (key_)
         return true;
-    UniqueFd file(::open(keyPath_.c_str(), O_RDONLY | O_CLOEXEC));
+    const std::string named = "The machine key file \"" + keyPath_ + "\"";
+    const std::string consequence =
+        "; keys and passphrases can be neither saved nor read until it is restored or removed.";
+    // O_NONBLOCK: a FIFO named there must not hold the program until a writer comes.
+    UniqueFd file(::open(keyPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file) {
+        if (errno == ENOENT && createWhenMissing)
+            return createKey();
         if (errno == ENOENT)
-            return createWhenMissing && createKey();
-        problem_ = "The machine key file \"" + keyPath_ + "\" cannot be opened: " + std::strerror(errno) + ".";
+            problem_ = named + " is missing: the keys and passphrases stored beside it cannot be read. They read"
+                " as empty and are left as they are until new ones are saved.";
+        else
+            problem_ = named + " cannot be opened (" + std::strerror(errno) + ")" + consequence;
         return false;
     }
     struct stat info {};
     Key key {};
-    if (::fstat(file.get(), &info) != 0 || info.st_size != static_cast<off_t>(key.size())) {
-        problem_ = "The machine key file \"" + keyPath_ + "\" does not hold " + std::to_string(key.size())
-            + " bytes; protected values can be neither read nor written until it is restored or removed.";
+    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        problem_ = named + " is not a regular file" + consequence;
+        return false;
+    }
+    if (info.st_size != static_cast<off_t>(key.size())) {
+        problem_ = named + " does not hold " + std::to_string(key.size()) + " bytes" + consequence;
         return false;
     }
     if (::read(file.get(), key.data(), key.size()) != static_cast<ssize_t>(key.size())) {
-        problem_ = "The machine key file \"" + keyPath_ + "\" cannot be read.";
+        problem_ = named + " cannot be read (" + std::strerror(errno) + ")" + consequence;
         return false;
     }
     key_ = key;
@@ -100,6 +111,7 @@ bool SecretProtection::createKey()
     if (createFolders(folder) && RAND_bytes(key.data(), static_cast<int>(key.size())) == 1)
         file = UniqueFd(::mkstemp(temporary.data())); // mode 0600
 
+    int error = errno;
     bool placed = false;
     bool madeMeanwhile = false;
     if (file) {
@@ -108,6 +120,7 @@ bool SecretProtection::createKey()
             placed = renameNoReplace(temporary, keyPath_);
             madeMeanwhile = !placed && errno == EEXIST;
         }
+        error = errno;
         if (!placed)
             ::unlink(temporary.c_str());
     }
@@ -121,14 +134,19 @@ bool SecretProtection::createKey()
     // Another process made the key first: that one is used, never replaced.
     if (madeMeanwhile)
         return loadKey(false);
-    problem_ = "The machine key file \"" + keyPath_ + "\" cannot be made.";
+    problem_ = "The machine key file \"" + keyPath_ + "\" cannot be made (" + std::strerror(error)
+        + "); keys and passphrases are not saved until it can be.";
     return false;
 }
 
 std::optional<std::string> SecretProtection::protect(std::string_view plain)
 {
-    if (!loadKey(true) || plain.size() > INT_MAX - kNonceBytes - kTagBytes)
+    if (!loadKey(true))
         return std::nullopt;
+    if (plain.size() > INT_MAX - kNonceBytes - kTagBytes) {
+        problem_ = "A key or passphrase too long to protect was not saved.";
+        return std::nullopt;
+    }
 
     std::string sealed(kNonceBytes + plain.size() + kTagBytes, '\0');
     unsigned char* nonce = bytesOf(sealed);
@@ -141,8 +159,11 @@ std::optional<std::string> SecretProtection::protect(std::string_view plain)
         || !addMarker(context.get())
         || EVP_EncryptUpdate(context.get(), ciphertext, &length, bytesOf(plain), static_cast<int>(plain.size())) != 1
         || EVP_EncryptFinal_ex(context.get(), ciphertext + length, &length) != 1
-        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, tag) != 1)
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, tag) != 1) {
+        problem_ = "A key or passphrase could not be protected with the machine key file \"" + keyPath_
+            + "\" and was not saved.";
         return std::nullopt;
+    }
     return std::string(kMarker) + encodeBase64(sealed);
 }
 
@@ -150,26 +171,30 @@ std::string SecretProtection::unprotect(std::string_view stored)
 {
     if (!stored.starts_with(kMarker))
         return std::string(stored);
+    if (!loadKey(false))
+        return {};
     std::optional<std::string> sealed = decodeBase64(stored.substr(kMarker.size()));
-    if (!sealed || sealed->size() < kNonceBytes + kTagBytes || !loadKey(false))
-        return std::string(stored);
-
-    const std::size_t cipherBytes = sealed->size() - kNonceBytes - kTagBytes;
-    unsigned char* nonce = bytesOf(*sealed);
-    unsigned char* ciphertext = nonce + kNonceBytes;
-    unsigned char* tag = ciphertext + cipherBytes;
-    std::string plain(cipherBytes, '\0');
-    CipherContext context = newContext();
-    int length = 0;
-    if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key_->data(), nonce) != 1
-        || !addMarker(context.get())
-        || EVP_DecryptUpdate(context.get(), bytesOf(plain), &length, ciphertext, static_cast<int>(cipherBytes)) != 1
-        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag) != 1
-        || EVP_DecryptFinal_ex(context.get(), bytesOf(plain) + length, &length) != 1) {
+    std::string plain;
+    if (sealed && sealed->size() >= kNonceBytes + kTagBytes) {
+        const std::size_t cipherBytes = sealed->size() - kNonceBytes - kTagBytes;
+        unsigned char* nonce = bytesOf(*sealed);
+        unsigned char* ciphertext = nonce + kNonceBytes;
+        unsigned char* tag = ciphertext + cipherBytes;
+        plain.assign(cipherBytes, '\0');
+        CipherContext context = newContext();
+        int length = 0;
+        if (context && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key_->data(), nonce) == 1
+            && addMarker(context.get())
+            && EVP_DecryptUpdate(context.get(), bytesOf(plain), &length, ciphertext, static_cast<int>(cipherBytes)) == 1
+            && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag) == 1
+            && EVP_DecryptFinal_ex(context.get(), bytesOf(plain) + length, &length) == 1)
+            return plain;
         OPENSSL_cleanse(plain.data(), plain.size());
-        return std::string(stored);
     }
-    return plain;
+    problem_ = "A key or passphrase in the registry cannot be opened with the machine key file \"" + keyPath_
+        + "\": it was made under another machine key, or it is damaged. It reads as empty and is left as it is"
+          " until a new one is saved.";
+    return {};
 }
 
 } // namespace registry

@@ -29,9 +29,10 @@ public:
     // secret must then not be stored.
     std::optional<std::string> protect(std::string_view plain);
 
-    // The secret inside a stored form made under this machine key. Anything
-    // else (no marker, bad base64, a tag that does not match, no key) is plain
-    // text and comes back unchanged.
+    // The secret inside a stored form made under this machine key. Text
+    // without the marker is plain text and comes back unchanged. A stored form
+    // that cannot be opened (no usable machine key, made under another key,
+    // damaged) gives empty text, never the stored form, and takeProblem says why.
     std::string unprotect(std::string_view stored);
 
     // Returns and forgets the last problem with the machine key file, if any.

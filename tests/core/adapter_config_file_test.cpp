@@ -78,6 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"LinesBeforeHeaderIgnored",
                    "Signal_Strength_Max=0x10\n[OTHER]\nMatchingDeviceId=A\n[ADAPTER_INFORMATION]\nMatchingDeviceId=B\n",
                    0, 0, {"B"}, 0},
+        ConfigCase{"ByteOrderMarkBeforeHeader", "\xEF\xBB\xBF[ADAPTER_INFORMATION]\r\nMatchingDeviceId=A\r\n", 0, 0,
+                   {"A"}, 0},
+        ConfigCase{"ByteOrderMarkBeforeOtherLines",
+                   "\xEF\xBB\xBF; accepted adapters\n[ADAPTER_INFORMATION]\nSignal_Strength_Max=0x64\n", 100, 0, {}, 0},
+        ConfigCase{"AnythingBeforeHeaderIgnored",
+                   "\x01\x02" "binary\0junk\n"s + std::string(100000, 'X') + "\n[ADAPTER_INFORMATION]\nMatchingDeviceId=A\n",
+                   0, 0, {"A"}, 0},
+        ConfigCase{"ByteOrderMarkOnlyAtTheStart", "[ADAPTER_INFORMATION]\n\xEF\xBB\xBFMatchingDeviceId=A\n", 0, 0, {}, 0},
         ConfigCase{"NoSection", "Signal_Strength_Max=0x64\nMatchingDeviceId=A\n", 0, 0, {}, 0},
         ConfigCase{"LowerCaseKeyNotRecognised", "[ADAPTER_INFORMATION]\nsignal_strength_max=0x64\n", 0, 0, {}, 0},
         ConfigCase{"BlankBeforeKeyNotRecognised", "[ADAPTER_INFORMATION]\n Signal_Strength_Max=0x64\n", 0, 0, {}, 0},
@@ -117,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ConfigFileTest, GarbageFileListsOnlyTheFirstProblems)
 {
-    std::string garbage;
+    std::string garbage = "[ADAPTER_INFORMATION]\n";
     for (int i = 0; i < 1000; ++i)
         garbage += std::string("\x01\x02\x03\n");
     std::vector<std::string> problems;

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -118,22 +120,105 @@ TEST_F(ModeSwitch, AccessPointFirmwareAlreadyLoadedIsNotReloadedButStationFirmwa
     expectLayout(kStationLayout);
 }
 
-TEST_F(ModeSwitch, FailedReloadIsReportedOnceAndTheNewModeIsStillApplied)
+// The adapter keeps the firmware it had when the reload fails: after the
+// message the window shows that mode again and applies its settings.
+TEST_F(ModeSwitch, FailedReloadIsReportedOnceAndTheWindowStaysInTheAdaptersMode)
+{
+    struct Step {
+        const char* name;
+        bool reloadFails;
+        QRadioButton* LinkInfoPage::*clicked;
+        QRadioButton* LinkInfoPage::*checkedAfter;
+        int16_t modeAfter;
+        const ModeLayout& layoutAfter;
+        const char* settingAppliedAfterReload; // a call of the mode's settings
+    };
+    const Step steps[] = {
+        {"station to access point fails", true, &LinkInfoPage::APOption, &LinkInfoPage::StationOption, 0,
+         kStationLayout, "VBQueryWLFirmwareModeSTAAP"}, // station activation asks for the firmware first
+        {"station to access point", false, &LinkInfoPage::APOption, &LinkInfoPage::APOption, 1, kAccessPointLayout,
+         "VBSetWLAPSSID"},
+        {"access point to station fails", true, &LinkInfoPage::StationOption, &LinkInfoPage::APOption, 1,
+         kAccessPointLayout, "VBSetWLAPSSID"},
+    };
+    startOpened();
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        dialogs_.shown.clear();
+        dialogs_.beeps = 0;
+        sim_.clearCallLog();
+        if (step.reloadFails)
+            sim_.forceResult("VBSetWLFirmwareReload", -1);
+
+        (info().*step.clicked)->setChecked(true);
+
+        if (step.reloadFails) {
+            expectOneReloadFailureReport();
+        } else {
+            EXPECT_TRUE(dialogs_.shown.empty());
+        }
+        EXPECT_EQ(state().gStateFlags(kFlagOperatingMode), step.modeAfter);
+        expectLayout(step.layoutAfter);
+        EXPECT_TRUE((info().*step.checkedAfter)->isChecked());
+        const std::vector<std::string> calls = calledFunctions();
+        const auto reload = std::find(calls.begin(), calls.end(), "VBSetWLFirmwareReload");
+        ASSERT_NE(reload, calls.end());
+        EXPECT_NE(std::find(reload, calls.end(), step.settingAppliedAfterReload), calls.end());
+        EXPECT_EQ(dialogs_.pointer, forms::Pointer::Normal);
+    }
+}
+
+// Records what the window showed each time it was painted.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget& window) : window_(window) { window.installEventFilter(this); }
+
+    struct Painted {
+        QString title;
+        bool accessPointPageShown;
+        bool busyPointer;
+    };
+    std::vector<Painted> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::Paint) {
+            const QCursor* pointer = QApplication::overrideCursor();
+            paints.push_back({window_.windowTitle(), window_.findChild<QTabWidget*>("SSTab1")->isTabVisible(2),
+                              pointer != nullptr && pointer->shape() == Qt::WaitCursor});
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+// The reload's wait handles no events, but the window is painted in its new
+// mode before it, under the busy pointer; no timer handler runs meanwhile.
+TEST_F(ModeSwitch, WindowShowsTheNewModeWhileItWaitsForTheReload)
 {
     startOpened();
-    sim_.forceResult("VBSetWLFirmwareReload", -1);
+    window_.show();
+    QCoreApplication::processEvents();
+    PaintRecorder recorder(window_);
+    bool timerRan = false;
+    QTimer due;
+    due.setSingleShot(true);
+    QObject::connect(&due, &QTimer::timeout, [&timerRan] { timerRan = true; });
+    due.start(0);
 
     info().APOption->setChecked(true);
 
-    expectOneReloadFailureReport();
-    EXPECT_EQ(state().gStateFlags(kFlagOperatingMode), 1);
-    expectLayout(kAccessPointLayout);
-    // The access-point settings went to the adapter after the failed reload.
-    const std::vector<std::string> calls = calledFunctions();
-    const auto reload = std::find(calls.begin(), calls.end(), "VBSetWLFirmwareReload");
-    ASSERT_NE(reload, calls.end());
-    EXPECT_NE(std::find(reload, calls.end(), "VBSetWLAPSSID"), calls.end());
-    EXPECT_EQ(dialogs_.pointer, forms::Pointer::Normal);
+    ASSERT_FALSE(recorder.paints.empty());
+    const PaintRecorder::Painted& first = recorder.paints.front();
+    EXPECT_EQ(first.title, "Tessel USB Utility (Access Point Mode)");
+    EXPECT_TRUE(first.accessPointPageShown);
+    EXPECT_TRUE(first.busyPointer);
+    EXPECT_FALSE(timerRan);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    window_.hide();
 }
 
 TEST_F(ModeSwitch, LimitedModeStationOptionOnlyReloadsStationFirmware)

@@ -1,6 +1,7 @@
 #include "core/reg_edit.h"
 #include "core/registry_paths.h"
 #include "core/registry_probes.h"
+#include "tests/registry/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,40 @@ TEST_F(RegistryValuesTest, SecretsAreStoredProtected)
     // A value written in the clear (by hand, or before protection) still reads.
     registry_.regWriteString(path, "12345");
     EXPECT_EQ(registry_.regReadSecret(path), "12345");
+}
+
+TEST_F(RegistryValuesTest, ABatchWritesItsValuesTogetherAtItsOutermostEnd)
+{
+    const std::string ssid = regpath::profileValue("Home", "SSID");
+    const std::string channel = regpath::profileValue("Home", "Channel");
+    const std::string count = regpath::ownValue("ProfileLinkNumber");
+    registry_.regWriteString(count, " 1");
+    registry::Hive other(hive_.path());
+    {
+        const auto batch = registry_.batch();
+        registry_.regWriteString(ssid, "home");
+        {
+            const auto inner = registry_.batch();
+            registry_.regWriteDword(channel, 11);
+            registry_.regDelete(count);
+        }
+        EXPECT_EQ(registry_.regRead(ssid), "home");
+        EXPECT_EQ(registry_.regRead(channel), "11");
+        EXPECT_EQ(registry_.regRead(count), "");
+        EXPECT_FALSE(other.keyExists(regpath::absolute(regpath::profileKeyRelative("Home"))));
+        EXPECT_TRUE(other.getValue(ownKey(), "ProfileLinkNumber"));
+
+        // Another writer meanwhile: its change stays, the batch's are laid over it.
+        other.setValue(ownKey(), "DefaultProfileLink", registry::Value::text("1"));
+        EXPECT_EQ(registry_.regRead(ssid), "home");
+        EXPECT_EQ(registry_.regRead(regpath::ownValue("DefaultProfileLink")), "1");
+    }
+    registry::Hive reopened(hive_.path());
+    const std::string home = regpath::absolute(regpath::profileKeyRelative("Home"));
+    EXPECT_EQ(dataOf(reopened.getValue(home, "SSID")), "home");
+    EXPECT_EQ(reopened.getValue(home, "Channel")->asDword(), 11u);
+    EXPECT_FALSE(reopened.getValue(ownKey(), "ProfileLinkNumber"));
+    EXPECT_EQ(dataOf(reopened.getValue(ownKey(), "DefaultProfileLink")), "1");
 }
 
 TEST_F(RegistryValuesTest, CheckValueFindsTextAndNumbersOnly)

@@ -12,7 +12,15 @@
 #include <QLabel>
 #include <QTabWidget>
 
+#include <filesystem>
+#include <fstream>
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 namespace {
+
+namespace fs = std::filesystem;
 
 // A world of adapters whose driver keys carry the given identifiers, in list order.
 std::string worldWithDeviceIds(const std::vector<std::string>& ids)
@@ -99,12 +107,21 @@ TEST_F(StartupTest, StartValuesBeforeAnyProfile)
     EXPECT_EQ(state.gAdapterMap(kAdapterMapAccepted), 0);
 }
 
-TEST_F(StartupTest, SecondCopyIsRefusedBeforeTheAdapterLibraryIsCalled)
+// The copy that finds another one running leaves the registry file alone, even
+// a damaged one that the first copy would move aside and report.
+TEST_F(StartupTest, SecondCopyIsRefusedBeforeTheRegistryOrTheAdapterLibraryIsTouched)
 {
     loadWorld(worldWithDeviceIds({"USB\\VID_1"}));
     writeConfig("[ADAPTER_INFORMATION]\nMatchingDeviceId=USB\\VID_1\n");
-    forms::SingleInstance firstCopy(lockName());
-    ASSERT_TRUE(firstCopy.acquired());
+    const std::string damaged = "this is no registry file\n";
+    std::ofstream(hivePath_, std::ios::binary | std::ios::trunc) << damaged;
+    auto damagedCopies = [this] {
+        return std::count_if(fs::directory_iterator(folder_), fs::directory_iterator(), [](const fs::directory_entry& e) {
+            return e.path().filename().string().find(".damaged-") != std::string::npos;
+        });
+    };
+    std::optional<forms::SingleInstance> firstCopy(std::in_place, lockName());
+    ASSERT_TRUE(firstCopy->acquired());
 
     EXPECT_EQ(Form_Initialize(program_, window_), StartOutcome::AnotherInstance);
 
@@ -114,6 +131,17 @@ TEST_F(StartupTest, SecondCopyIsRefusedBeforeTheAdapterLibraryIsCalled)
     EXPECT_EQ(dialogs_.shown[0].icon, forms::MsgIcon::Question);
     EXPECT_EQ(dialogs_.beeps, 1);
     EXPECT_TRUE(sim_.callLog().empty());
+    std::ifstream hive(hivePath_, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(hive), {}), damaged);
+    EXPECT_EQ(damagedCopies(), 0);
+
+    // Alone, the copy moves the damaged file aside and says so first.
+    firstCopy.reset();
+    dialogs_.shown.clear();
+    EXPECT_EQ(Form_Initialize(program_, window_), StartOutcome::Continue);
+    ASSERT_FALSE(dialogs_.shown.empty());
+    EXPECT_TRUE(dialogs_.shown[0].text.contains("is damaged")) << dialogs_.shown[0].text.toStdString();
+    EXPECT_EQ(damagedCopies(), 1);
 }
 
 TEST_F(StartupTest, MissingConfigurationFileEndsTheStart)
@@ -216,23 +244,34 @@ TEST_F(StartupTest, AccessPointModeCaptions)
     EXPECT_EQ(window_.findChild<QAction*>("ViewAvailableNetworkA")->text(), "View Connect Station List");
 }
 
-TEST(AdapterLibraryBinding, MissingLibraryOrFunctionIsARunTimeFailure)
+TEST(AdapterLibraryBinding, MissingOrUnloadableLibraryOrFunctionIsARunTimeFailure)
 {
     struct Case {
         std::string library;
-        std::string expected;
+        std::string expectedStart;
+        std::string loaderReason;
     };
     const std::string folder = std::filesystem::path(SimulatedAdapters::libraryPath()).parent_path().string();
     const Case cases[] = {
-        {folder + "/libNoSuchLibrary.so", "Run-time error '53':\n\nFile not found: " + folder + "/libNoSuchLibrary.so"},
+        {folder + "/libNoSuchLibrary.so", "Run-time error '53':\n\nFile not found: " + folder + "/libNoSuchLibrary.so",
+         ""},
         {folder + "/libWarnoc.so",
-         "Run-time error '453':\n\nCan't find DLL entry point VBQVGetOSVersion in " + folder + "/libWarnoc.so"},
+         "Run-time error '453':\n\nCan't find DLL entry point VBQVGetOSVersion in " + folder + "/libWarnoc.so", ""},
+        // A file that is there but no library: the loader's reason, not "not found".
+        {folder + "/QVConfig.ini", "Run-time error '48':\n\nError in loading DLL " + folder + "/QVConfig.ini\n\n",
+         "invalid ELF header"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
         std::string shown;
         AdapterLibrary library(c.library, [&](const std::string& message) { shown = message; });
         EXPECT_THROW(QV_CALL(library, VBQVGetOSVersion), AdapterLibraryFailure);
-        EXPECT_EQ(shown, c.expected);
+        EXPECT_TRUE(shown.starts_with(c.expectedStart)) << shown;
+        if (c.loaderReason.empty()) {
+            EXPECT_EQ(shown, c.expectedStart);
+        } else {
+            EXPECT_NE(shown.find(c.loaderReason), std::string::npos) << shown;
+        }
     }
 }
 

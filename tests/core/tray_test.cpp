@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,7 @@ TEST_F(TrayIconTest, OperationsAddRecolourAndRemoveTheIcon)
         {"add", &MainForm::addTrayIcon, {"add red"}, true, TrayIcon::Colour::Red},
         {"connected", &MainForm::setTrayIconConnected, {"add green", "modify green"}, true, TrayIcon::Colour::Green},
         {"add while shown", &MainForm::addTrayIcon, {"add red"}, true, TrayIcon::Colour::Green},
+        {"blue", &MainForm::setTrayIconBlue, {"add blue", "modify blue"}, true, TrayIcon::Colour::Blue},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -157,6 +160,33 @@ TEST_F(TrayIconStandIn, ShowsWhileTheIconExistsAndReportsTheMouse)
     EXPECT_TRUE(icon_->remove());
     EXPECT_FALSE(window()->isVisible());
     EXPECT_FALSE(icon_->exists());
+}
+
+// Told apart by shape, not by colour alone: the light mark in the middle of
+// the icon differs between connected and not connected.
+TEST_F(TrayIconStandIn, ConnectedAndDisconnectedIconsDifferInShape)
+{
+    auto lightMiddle = [this] {
+        const QImage image = window()->grab().toImage();
+        std::vector<bool> light;
+        const QPoint centre = image.rect().center();
+        for (int y = centre.y() - 4; y <= centre.y() + 4; ++y) {
+            for (int x = centre.x() - 4; x <= centre.x() + 4; ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                light.push_back(std::min({pixel.red(), pixel.green(), pixel.blue()}) > 160);
+            }
+        }
+        return light;
+    };
+    ASSERT_TRUE(icon_->add(TrayIcon::Colour::Green, "Tessel USB Utility"));
+    const std::vector<bool> connected = lightMiddle();
+    ASSERT_TRUE(icon_->modify(TrayIcon::Colour::Red, "Tessel USB Utility"));
+    const std::vector<bool> disconnected = lightMiddle();
+    icon_->remove();
+
+    EXPECT_NE(std::count(connected.begin(), connected.end(), true), 0);
+    EXPECT_NE(std::count(disconnected.begin(), disconnected.end(), true), 0);
+    EXPECT_NE(connected, disconnected);
 }
 
 } // namespace

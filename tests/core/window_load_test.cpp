@@ -113,6 +113,29 @@ TEST_F(WindowLoad, StartWithoutAnAcceptedAdapterOnlyWaitsForOne)
     EXPECT_FALSE(driverValueExists("", "Preamble"));
 }
 
+// The adapter cannot be opened: its failed status query must not be taken for
+// the system's service holding it, so the window keeps its station pages.
+TEST_F(WindowLoad, FirstAdapterThatCannotBeOpenedLeavesTheRecordWithoutAHandle)
+{
+    prepare({Adapter{}});
+    sim_.forceResult("VBQvOpenAdapter", 0, 2);
+    start();
+
+    const auto log = sim_.callLog();
+    EXPECT_EQ(adapter_world::countOf(log, "VBQvOpenAdapter"), 2);
+    EXPECT_EQ(program_.state.gCurAdapter.handle, -1);
+    EXPECT_EQ(std::string(program_.state.gCurAdapter.name), "TesselUSB0");
+    EXPECT_EQ(program_.state.gbWZCMode, 0);
+    EXPECT_TRUE(contains(log, "VBSetWLDisableWirelessZeroConfiguration(1)"));
+    EXPECT_FALSE(contains(log, "VBSetWLDisableWirelessZeroConfiguration(0)"));
+    EXPECT_EQ(visibleTabs(), (std::vector<int>{0, 1, 3, 4, 5, 7}));
+    EXPECT_TRUE(window_.linkInfoPage->StationOption->isEnabled());
+    EXPECT_TRUE(window_.linkInfoPage->CmdInfoScan->isEnabled());
+    EXPECT_FALSE(window_.Timer2->isActive());
+    EXPECT_FALSE(window_.DetectCardOffTimer->isActive());
+    EXPECT_EQ(tray_.operations, std::vector<std::string>{"add red"});
+}
+
 TEST_F(WindowLoad, DriverKeyValuesAreCreatedOnlyWhereMissing)
 {
     prepare({Adapter{}});

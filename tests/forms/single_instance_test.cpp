@@ -26,6 +26,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         scratch_ = pattern;
         fs::create_directory(runtimeDir());
+        fs::permissions(runtimeDir(), fs::perms::owner_all);
         fs::create_directory(tempDir());
         setenv("XDG_RUNTIME_DIR", runtimeDir().c_str(), 1);
         setenv("TMPDIR", tempDir().c_str(), 1);
@@ -94,6 +95,9 @@ TEST_F(SingleInstanceTest, LockFileLiesInAFolderOfTheUsersOwn)
 {
     const fs::path notAFolder = tempDir() / "plain-file";
     { std::ofstream(notAFolder) << "x"; }
+    const fs::path openToOthers = scratch_ / "open";
+    fs::create_directory(openToOthers);
+    fs::permissions(openToOthers, fs::perms(0755));
 
     const struct {
         const char* what;
@@ -104,6 +108,8 @@ TEST_F(SingleInstanceTest, LockFileLiesInAFolderOfTheUsersOwn)
         {"no runtime folder", std::nullopt, privateTempFolder()},
         {"empty runtime folder name", std::string(), privateTempFolder()},
         {"runtime folder names a file", notAFolder.string(), privateTempFolder()},
+        {"runtime folder open to others", openToOthers.string(), privateTempFolder()},
+        {"relative runtime folder", "run", privateTempFolder()},
     };
     for (const auto& c : cases) {
         if (c.xdg)
@@ -124,6 +130,29 @@ TEST_F(SingleInstanceTest, LockFileLiesInAFolderOfTheUsersOwn)
             EXPECT_EQ(folder.st_mode & 0777, 0700u) << c.what;
         }
     }
+}
+
+// A relative runtime folder would name another folder from every working
+// folder, and so let a copy started elsewhere run beside the first.
+TEST_F(SingleInstanceTest, RelativeRuntimeFolderStillRefusesASecondCopy)
+{
+    struct BackToStartFolder {
+        fs::path folder = fs::current_path();
+        ~BackToStartFolder() { fs::current_path(folder); }
+    } backToStart;
+    fs::create_directory(scratch_ / "elsewhere");
+    fs::create_directory(scratch_ / "elsewhere" / "run", scratch_ / "run");
+    setenv("XDG_RUNTIME_DIR", "run", 1);
+    fs::current_path(scratch_);
+
+    SingleInstance first(name_);
+    ASSERT_TRUE(first.acquired());
+    fs::current_path(scratch_ / "elsewhere");
+    EXPECT_FALSE(childAcquires(name_));
+
+    EXPECT_EQ(fs::path(first.lockPath()), privateTempFolder() / (name_ + ".lock"));
+    EXPECT_TRUE(fs::is_empty(runtimeDir()));
+    EXPECT_TRUE(fs::is_empty(scratch_ / "elsewhere" / "run"));
 }
 
 TEST_F(SingleInstanceTest, NeverFollowsASymlinkedPrivateFolder)

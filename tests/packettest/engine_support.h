@@ -39,6 +39,13 @@ inline bool eventually(const std::function<bool()>& condition)
     return true;
 }
 
+// Waits until a capture on the adapter of handle has queued its reads and set
+// its packet filter, so that frames sent from now on are seen.
+inline bool captureArmed(int32_t handle)
+{
+    return eventually([handle] { return packetFilter(handle) != 0; });
+}
+
 // Closes an engine handle when the test ends, whatever its kind.
 struct EngineHandle {
     void* engine;

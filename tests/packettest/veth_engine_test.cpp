@@ -4,7 +4,7 @@
 #include "packettest/quadrel.h"
 #include "platform/qv12app/qv12app.h"
 #include "tests/packettest/engine_support.h"
-#include "tests/qvn50/veth_pair.h"
+#include "tests/packettest/veth_stations.h"
 
 #include <gtest/gtest.h>
 
@@ -48,40 +48,14 @@ bool dropCapability(int capability)
     return syscall(SYS_capset, &header, data) == 0;
 }
 
-class VethEngineTest : public ::testing::Test {
+class VethEngineTest : public VethStationsTest {
 protected:
-    static void SetUpTestSuite() { pair = VethPair::create("qdl0", "qdl1", whyNot).release(); }
-    static void TearDownTestSuite()
-    {
-        delete pair;
-        pair = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!pair)
-            GTEST_SKIP() << "no veth pair in a namespace of our own (" << whyNot << "); link cases skipped";
-        ASSERT_TRUE(open(stationA, "qdl0"));
-        ASSERT_TRUE(open(stationB, "qdl1"));
-    }
-
-    static bool open(WLAdapterInfo& info, const char* name)
-    {
-        info = {};
-        info.handle = -1;
-        std::snprintf(info.name, sizeof info.name, "%s", name);
-        return (VBQvOpenAdapter(&info) & 0xFFFF) == 1;
-    }
-
     // Starts a capture checking bad and lost frames.
     static bool startCapture(void* rx, uint32_t autoStop, bool swapBack, CallCounter& done)
     {
         return QVRxStartCapture(rx, nullptr, autoStop, true, true, false, swapBack, CallCounter::callback, &done,
                                 REPORT_ALL, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr);
     }
-
-    static inline VethPair* pair = nullptr;
-    static inline std::string whyNot;
-    WLAdapterInfo stationA{}, stationB{};
 };
 
 TEST_F(VethEngineTest, CountedSendArrivesWithItsPatternsChecked)

@@ -27,6 +27,7 @@ inline constexpr const char* kPagesConfig = "[ADAPTER_INFORMATION]\nSignal_Stren
 struct WorldOptions {
     bool accessPointFirmware = false;
     bool windows9x = false;
+    std::string harbourWepKey{}; // the key of the WEP network "Harbour"; empty: any key joins
 };
 
 // One USB adapter (instance "0007", channels 1 to 11) and four networks.
@@ -40,7 +41,9 @@ inline std::string pagesWorld(WorldOptions options = {})
            + (options.accessPointFirmware ? "accessPoint" : "station") + R"("}}],
            "networks": [
              {"bssid": "00:0B:3B:10:00:01", "ssid": "Morvane-Office", "channel": 6, "signal": -48, "wep": false, "mode": "infrastructure"},
-             {"bssid": "00:0B:3B:10:00:02", "ssid": "Harbour", "channel": 1, "signal": -63, "wep": true, "mode": "infrastructure"},
+             {"bssid": "00:0B:3B:10:00:02", "ssid": "Harbour", "channel": 1, "signal": -63, "wep": true,)"
+           + (options.harbourWepKey.empty() ? "" : R"( "wepKey": ")" + options.harbourWepKey + R"(",)") + R"(
+              "mode": "infrastructure"},
              {"bssid": "02:1C:44:7E:90:05", "ssid": "Workshop", "channel": 3, "signal": -81, "wep": false, "mode": "adhoc"}]})";
 }
 
@@ -64,6 +67,17 @@ protected:
         std::vector<std::string> calls;
         for (const std::string& call : sim_.callLog()) {
             if (call.rfind("VBSet", 0) == 0)
+                calls.push_back(call);
+        }
+        return calls;
+    }
+
+    // Every call, without the system questions asked before each driver value.
+    std::vector<std::string> adapterCalls()
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : sim_.callLog()) {
+            if (call != "VBQueryWLIsWindows95()")
                 calls.push_back(call);
         }
         return calls;

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstring>
+#include <net/if.h>
+#include <set>
 #include <string>
 
 #include "platform/registry/hive.h"
@@ -58,6 +60,9 @@ TEST_F(AdaptersTest, WindowsNineXWorldKeysTheDriverByTheNamesFirstFourCharacters
     loadWorld(R"({"system": {"windows9x": true, "versionCode": 4},
                   "adapters": [{"name": "0002 Tessel", "instance": "0009", "matchingDeviceId": "PCMCIA\\TESSEL-11B",
                                 "mac": "00:0B:3B:00:00:02", "eeprom": {"kind": "pccard"}}]})");
+    std::array<AdapterEntry, 10> list{};
+    int32_t count = 10;
+    ASSERT_EQ(VBCreateNICAdapterList(list.data(), &count), 1);
     registry::Hive hive(testHivePath());
     const auto id =
         hive.getValue("HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\Class\\Net\\0002", "MatchingDeviceId");
@@ -143,6 +148,75 @@ TEST_F(AdaptersTest, ClosedOrUnpluggedAdapterStopsAnswering)
     info = open("Sim0");
     EXPECT_NE(VBQueryWLChannel(&info), -1);
     EXPECT_EQ(QvSimPlugAdapter("NoSuchAdapter"), 0);
+}
+
+TEST_F(AdaptersTest, WorldTextsReachTheProgramAsSingleByteText)
+{
+    struct Case {
+        const char* utf8;
+        std::string singleByte;
+    };
+    const Case cases[] = {
+        {"plain", "plain"},
+        {"Caf\xC3\xA9", "Caf\xE9"},
+        {"\xC3\x9C\xC3\xA4 \xC2\xB5\xC2\xBF \xC3\xBF", "\xDC\xE4 \xB5\xBF \xFF"},
+        {"\xC2\xA0no-break", "\xA0no-break"},
+        {"\xCE\xA9mega", "?mega"},
+        {"5 \xE2\x82\xAC", "5 ?"},
+        {"\xF0\x9F\x93\xB6 net", "? net"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        loadWorld(R"({"adapters": [{"name": "Sim0 )" + std::string(c.utf8) + R"(", "description": ")" + c.utf8
+                  + R"(", "instance": "0003", "matchingDeviceId": "X", "mac": "00:0B:3B:00:00:01"}],
+                      "networks": [{"bssid": "00:0B:3B:10:00:01", "ssid": ")" + c.utf8
+                  + R"(", "channel": 6, "signal": -50}]})");
+        std::array<AdapterEntry, 10> list{};
+        int32_t count = 10;
+        ASSERT_EQ(VBCreateNICAdapterList(list.data(), &count), 1);
+        EXPECT_EQ(std::string(list[0].Name), "Sim0 " + c.singleByte);
+        EXPECT_EQ(std::string(list[0].Description), c.singleByte);
+
+        WLAdapterInfo info = open(list[0].Name);
+        NDIS_802_11_BSSID_LIST survey{};
+        VBWLSiteSurveyStart(&info);
+        ASSERT_EQ(VBWLRetrieveSiteSurveyData(&info, &survey, 16), 0);
+        ASSERT_EQ(survey.NumberOfItems, 1u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(survey.Bssid[0].Ssid.Ssid), survey.Bssid[0].Ssid.SsidLength),
+                  c.singleByte);
+        ASSERT_EQ(VBSetWLSSID(&info, c.singleByte.c_str()), 0);
+        VBSetWLRestartNIC(&info);
+        char joined[33] = {};
+        ASSERT_EQ(VBQueryWLCurrentSSID(&info, joined), 0) << "the SSID the program sets joins the network";
+        EXPECT_EQ(std::string(joined), c.singleByte);
+    }
+}
+
+TEST_F(AdaptersTest, InterfacesNeverTakeASimulatedAdaptersInstance)
+{
+    const unsigned loopback = if_nametoindex("lo");
+    ASSERT_NE(loopback, 0u);
+    char first[8], second[8];
+    std::snprintf(first, sizeof first, "%04u", loopback % 10000);
+    std::snprintf(second, sizeof second, "%04u", (loopback + 1) % 10000);
+    loadWorld(R"({"adapters": [
+        {"name": "Sim0", "instance": ")" + std::string(first) + R"(", "matchingDeviceId": "X", "mac": "00:0B:3B:00:00:01"},
+        {"name": "Out", "instance": ")" + std::string(second) + R"(", "matchingDeviceId": "X", "mac": "00:0B:3B:00:00:02",
+         "present": false}]})");
+
+    std::array<AdapterEntry, 50> list{};
+    const int32_t listed = VBCreateAllNICAdapterList(list.data(), static_cast<int32_t>(list.size()));
+    ASSERT_GE(listed, 2);
+    EXPECT_STREQ(list[0].Name, "Sim0");
+    std::set<std::string> instances{first, second};
+    bool loopbackListed = false;
+    for (int32_t i = 1; i < listed; ++i) {
+        SCOPED_TRACE(list[static_cast<std::size_t>(i)].Name);
+        loopbackListed = loopbackListed || std::string(list[static_cast<std::size_t>(i)].Name) == "lo";
+        EXPECT_EQ(std::strlen(list[static_cast<std::size_t>(i)].Instance), 4u);
+        EXPECT_TRUE(instances.insert(list[static_cast<std::size_t>(i)].Instance).second) << "instance taken twice";
+    }
+    EXPECT_TRUE(loopbackListed);
 }
 
 TEST_F(AdaptersTest, CallsWithoutAnOpenedAdapterFail)

@@ -2,7 +2,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace {
 
@@ -29,6 +36,56 @@ const std::string& testHivePath()
         return folder + "/registry.reg";
     }();
     return path;
+}
+
+namespace {
+
+std::string readAll(const std::filesystem::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+} // namespace
+
+CommandRun runBeside(const std::string& program, std::vector<std::string> arguments,
+                     const std::vector<std::string>& environment, bool inherit)
+{
+    namespace fs = std::filesystem;
+    const std::string path = (fs::read_symlink("/proc/self/exe").parent_path() / program).string();
+    arguments.insert(arguments.begin(), path);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> variables(environment);
+    for (char** entry = environ; inherit && *entry; ++entry)
+        variables.emplace_back(*entry); // later entries do not override earlier ones
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    const fs::path scratch = fs::path(testHivePath()).parent_path();
+    const fs::path out = scratch / (program + ".out");
+    const fs::path err = scratch / (program + ".err");
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t child = -1;
+    CommandRun run;
+    if (posix_spawn(&child, path.c_str(), &files, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&files);
+    run.out = readAll(out);
+    run.err = readAll(err);
+    fs::remove(out);
+    fs::remove(err);
+    return run;
 }
 
 std::string oneAdapterWorld(const std::string& networks, const std::string& stations)

@@ -14,6 +14,18 @@
 // The hive file every test of this binary writes to (TESSEL_REGISTRY).
 const std::string& testHivePath();
 
+struct CommandRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program built beside this test binary and collects its exit code and
+// output. environment entries ("NAME=value") come before this process's own,
+// which the program inherits unless inherit is false.
+CommandRun runBeside(const std::string& program, std::vector<std::string> arguments,
+                     const std::vector<std::string>& environment = {}, bool inherit = true);
+
 // A world of one present USB adapter "Sim0" (instance 0003, channels 1 to 11)
 // with the given networks (JSON list members) and stations.
 std::string oneAdapterWorld(const std::string& networks = "", const std::string& stations = "");

@@ -5,51 +5,25 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <spawn.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include "qv12app_fixture.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 
-// This test binary keeps its control socket in a runtime folder of its own, set
-// before any world loads (the library opens its socket with the first world).
-class PrivateRuntimeFolder : public ::testing::Environment {
-public:
-    static const fs::path& path()
-    {
-        static const fs::path folder = [] {
-            std::string name = (fs::temp_directory_path() / "qv12app-runtime-XXXXXX").string();
-            if (!mkdtemp(name.data()))
-                std::abort();
-            return fs::path(name);
-        }();
-        return folder;
-    }
-    void SetUp() override { setenv("XDG_RUNTIME_DIR", path().c_str(), 1); }
-    void TearDown() override { fs::remove_all(path()); }
-};
-
-const auto* const privateRuntime = ::testing::AddGlobalTestEnvironment(new PrivateRuntimeFolder);
-
-std::string readAll(const fs::path& path)
+// The runtime folder this test binary runs with (a private one of its own).
+fs::path runtimeFolder()
 {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
+    return std::getenv("XDG_RUNTIME_DIR");
 }
 
 sockaddr_un addressOf(const fs::path& path)
@@ -59,12 +33,6 @@ sockaddr_un addressOf(const fs::path& path)
     std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
     return address;
 }
-
-struct CommandRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
 
 const std::string kTwoAdapters = R"({"adapters": [
     {"name": "Sim0", "instance": "0003", "matchingDeviceId": "X", "mac": "00:0B:3B:00:00:01"},
@@ -76,45 +44,14 @@ protected:
     {
         Qv12appTest::SetUp();
         loadWorld(kTwoAdapters);
+        listedAdapters(); // a program's first call, which opens the control socket
     }
 
     fs::path scratch(const std::string& name) const { return fs::path(testHivePath()).parent_path() / name; }
 
-    // Runs qv12sim (beside this binary) with extra environment entries, and
-    // collects its exit code and output.
-    CommandRun qv12sim(std::vector<std::string> arguments, const std::vector<std::string>& environment = {})
+    static CommandRun qv12sim(std::vector<std::string> arguments, const std::vector<std::string>& environment = {})
     {
-        const std::string program = (fs::read_symlink("/proc/self/exe").parent_path() / "qv12sim").string();
-        arguments.insert(arguments.begin(), program);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> variables(environment);
-        for (char** entry = environ; *entry; ++entry)
-            variables.emplace_back(*entry); // later entries do not override earlier ones
-        std::vector<char*> envp;
-        for (std::string& variable : variables)
-            envp.push_back(variable.data());
-        envp.push_back(nullptr);
-
-        const fs::path out = scratch("qv12sim.out");
-        const fs::path err = scratch("qv12sim.err");
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t child = -1;
-        CommandRun run;
-        if (posix_spawn(&child, program.c_str(), &files, nullptr, argv.data(), envp.data()) == 0) {
-            int status = 0;
-            waitpid(child, &status, 0);
-            run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        posix_spawn_file_actions_destroy(&files);
-        run.out = readAll(out);
-        run.err = readAll(err);
-        return run;
+        return runBeside("qv12sim", std::move(arguments), environment);
     }
 
     // qv12sim addressed to this process only.
@@ -126,25 +63,37 @@ protected:
 
     static fs::path socketPath()
     {
-        return PrivateRuntimeFolder::path() / "qv12app" / (std::to_string(getpid()) + ".sock");
+        return runtimeFolder() / "qv12app" / (std::to_string(getpid()) + ".sock");
     }
 
     // Sends raw bytes to this process's control socket and reads the whole answer.
-    static std::string sendRaw(const std::string& bytes)
+    // A connection to this process's control socket; -1 when it cannot be made.
+    static int connectToSocket()
     {
         const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const sockaddr_un address = addressOf(socketPath());
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        close(fd);
+        return -1;
+    }
+
+    // Sends bytes over a connection, then reads the whole answer and closes it.
+    static std::string exchange(int fd, const std::string& bytes)
+    {
         std::string answer;
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-            shutdown(fd, SHUT_WR);
-            char buffer[512];
-            for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;)
-                answer.append(buffer, static_cast<std::size_t>(got));
-        }
+        if (fd < 0)
+            return answer;
+        send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        shutdown(fd, SHUT_WR);
+        char buffer[512];
+        for (ssize_t got; (got = recv(fd, buffer, sizeof buffer, 0)) > 0;)
+            answer.append(buffer, static_cast<std::size_t>(got));
         close(fd);
         return answer;
     }
+
+    static std::string sendRaw(const std::string& bytes) { return exchange(connectToSocket(), bytes); }
 
     static int32_t listedAdapters()
     {
@@ -193,6 +142,7 @@ TEST_F(SimControlTest, BadCommandLinesAreExplainedAndChangeNothing)
         {{"unplug", ""}, true, 2, "an adapter name is one line of text"},
         {{"unplug", "Sim0\nSpare"}, true, 2, "an adapter name is one line of text"},
         {{"unplug", "Nope"}, true, 1, "no adapter named \"Nope\": the world has \"Sim0\", \"Spare\""},
+        {{"plug", std::string(5000, 'x')}, true, 1, "command longer than 4096 bytes"},
         {{"reload", "/nonexistent/world.json"}, true, 1, "cannot be opened; the world is kept as it was"},
         {{"--pid", "abc", "list"}, false, 2, "--pid needs a process id"},
         {{"--pid", "-4", "list"}, false, 2, "--pid needs a process id"},
@@ -225,6 +175,7 @@ TEST_F(SimControlTest, SocketAnswersMalformedCommandsWithAnErrorAndKeepsServing)
         {"relative world path", "reload worlds/w.json\n", "error\nreload needs an absolute path"},
         {"NUL inside", std::string("unplug Sim0\0x\n", 14), "error\nthe command holds a NUL byte\n"},
         {"longer than 4096 bytes", "plug " + std::string(5000, 'x') + "\n", "error\ncommand longer than 4096 bytes\n"},
+        {"a megabyte without a newline", std::string(1 << 20, 'x'), "error\ncommand longer than 4096 bytes\n"},
         {"binary bytes", "\xFF\xFE\x01\x02\n", "error\nunknown command"},
     };
     for (const Case& c : cases) {
@@ -233,6 +184,39 @@ TEST_F(SimControlTest, SocketAnswersMalformedCommandsWithAnErrorAndKeepsServing)
         EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << answer;
     }
     EXPECT_EQ(sendRaw("list\n"), "ok\nworld: not from a file\nSim0: plugged in\nSpare: unplugged\n");
+}
+
+TEST_F(SimControlTest, SilentClientKeepsNoOtherClientWaiting)
+{
+    const int silent = connectToSocket();
+    ASSERT_GE(silent, 0);
+    EXPECT_EQ(sendRaw("list\n"), "ok\nworld: not from a file\nSim0: plugged in\nSpare: unplugged\n");
+    EXPECT_EQ(exchange(silent, "list\n"), "ok\nworld: not from a file\nSim0: plugged in\nSpare: unplugged\n")
+        << "the silent client is still served once it speaks";
+}
+
+TEST_F(SimControlTest, ReloadOfAFifoIsRefusedAndTheAdaptersKeepAnswering)
+{
+    const fs::path fifo = scratch("world.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const CommandRun run = control({"reload", fifo.string()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(fifo.string() + ": is not a regular file; the world is kept as it was"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(listedAdapters(), 1);
+    EXPECT_EQ(control({"list"}).out, "world: not from a file\nSim0: plugged in\nSpare: unplugged\n");
+    fs::remove(fifo);
+}
+
+TEST_F(SimControlTest, AdapterNamesCrossTheTerminalAsUtf8)
+{
+    loadWorld(R"({"adapters": [{"name": "Caf\u00e9 USB", "instance": "0003", "matchingDeviceId": "X",
+                                "mac": "00:0B:3B:00:00:01"}]})");
+    EXPECT_EQ(control({"list"}).out, "world: not from a file\nCaf\xC3\xA9 USB: plugged in\n");
+    const CommandRun run = control({"unplug", "Caf\xC3\xA9 USB"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "Caf\xC3\xA9 USB: unplugged\n");
+    EXPECT_EQ(listedAdapters(), 0);
 }
 
 TEST_F(SimControlTest, ControlFilesArePrivateAndLeftBehindSocketsAreCleared)
@@ -275,6 +259,9 @@ TEST_F(SimControlTest, RuntimeFolderThatIsNotPrivateIsRefused)
     const fs::path file = scratch("file");
     fs::create_directories(file);
     std::ofstream(file / "qv12app") << "x";
+    // Each runtime folder itself is private, as a runtime folder must be to be used.
+    for (const fs::path& runtime : {linked, open, file})
+        fs::permissions(runtime, fs::perms::owner_all);
     const Case cases[] = {
         {"symbolic link", linked, "is a symbolic link"},
         {"open to others", open, "is open to other users"},

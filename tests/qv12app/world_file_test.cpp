@@ -26,6 +26,14 @@ protected:
         return path.string();
     }
 
+    static std::string repeated(const std::string& text, int times)
+    {
+        std::string all;
+        for (int i = 0; i < times; ++i)
+            all += text;
+        return all;
+    }
+
     int32_t listedAdapters()
     {
         std::array<AdapterEntry, 10> list{};
@@ -42,7 +50,7 @@ TEST_F(WorldFileTest, DocumentedExampleLoads)
     VBWLSiteSurveyStart(&info);
     NDIS_802_11_BSSID_LIST list{};
     VBWLRetrieveSiteSurveyData(&info, &list, 16);
-    EXPECT_EQ(list.NumberOfItems, 2u);
+    EXPECT_EQ(list.NumberOfItems, 3u);
 }
 
 TEST_F(WorldFileTest, StartWorldComesFromTheFileNamedInTheEnvironment)
@@ -58,6 +66,10 @@ TEST_F(WorldFileTest, StartWorldComesFromTheFileNamedInTheEnvironment)
 TEST_F(WorldFileTest, DamagedWorldFallsBackToAnEmptyWorldWithAMessage)
 {
     const std::string adapterStart = R"({"adapters": [{"name": "A", "instance": "0001", "matchingDeviceId": "X", )";
+    const auto adapterNamed = [](const std::string& name, const std::string& instance = "0001") {
+        return R"({"name": ")" + name + R"(", "instance": ")" + instance
+               + R"(", "matchingDeviceId": "X", "mac": "00:00:00:00:00:01"})";
+    };
     struct Case {
         const char* what;
         std::string content;
@@ -93,11 +105,50 @@ TEST_F(WorldFileTest, DamagedWorldFallsBackToAnEmptyWorldWithAMessage)
          "adapters[0].instance"},
         {"text with a NUL", adapterStart + "\"mac\": \"00:00:00:00:00:01\", \"description\": \"a\\u0000b\"}]}",
          "NUL"},
+        {"WEP key of 9 digits",
+         R"({"networks": [{"bssid": "00:00:00:00:00:01", "ssid": "N", "channel": 1, "signal": -50, "wep": true,
+             "wepKey": "012345678"}]})",
+         "networks[0].wepKey: expected 10 or 26"},
+        {"WEP key not hexadecimal",
+         R"({"networks": [{"bssid": "00:00:00:00:00:01", "ssid": "N", "channel": 1, "signal": -50, "wep": true,
+             "wepKey": "01234567xy"}]})",
+         "networks[0].wepKey: expected 10 or 26"},
+        {"WEP key without WEP",
+         R"({"networks": [{"bssid": "00:00:00:00:00:01", "ssid": "N", "channel": 1, "signal": -50,
+             "wepKey": "0123456789"}]})",
+         "networks[0].wepKey: given for a network without WEP"},
+        {"shared key without WEP",
+         R"({"networks": [{"bssid": "00:00:00:00:00:01", "ssid": "N", "channel": 1, "signal": -50,
+             "authentication": "sharedKey"}]})",
+         "networks[0].authentication: shared-key authentication needs WEP"},
+        {"unknown authentication",
+         R"({"networks": [{"bssid": "00:00:00:00:00:01", "ssid": "N", "channel": 1, "signal": -50, "wep": true,
+             "authentication": "wpa"}]})",
+         "networks[0].authentication: expected"},
         {"unknown field", R"({"adapter": []})", "adapter: unknown field"},
         {"same name twice",
          R"({"adapters": [{"name": "A", "instance": "0001", "matchingDeviceId": "X", "mac": "00:00:00:00:00:01"},
                           {"name": "A", "instance": "0002", "matchingDeviceId": "X", "mac": "00:00:00:00:00:02"}]})",
          "listed twice"},
+        {"list given twice", R"({"adapters": [], "networks": [], "adapters": []})", "adapters: given twice in one object"},
+        {"field given twice", adapterStart + R"("mac": "00:00:00:00:00:01", "mac": "00:00:00:00:00:02"}]})",
+         "adapters[0].mac: given twice in one object"},
+        {"field given twice further down",
+         R"({"adapters": [)" + adapterNamed("A") + R"(, {"name": "B", "instance": "0002", "matchingDeviceId": "X",
+             "mac": "00:00:00:00:00:02", "eeprom": {"kind": "usb", "kind": "pccard"}}]})",
+         "adapters[1].eeprom.kind: given twice in one object"},
+        {"name with a tab", R"({"adapters": [)" + adapterNamed("Sim\\t0") + "]}", "adapters[0].name: holds a control character"},
+        {"name with a line break", R"({"adapters": [)" + adapterNamed("Sim\\n0") + "]}",
+         "adapters[0].name: holds a control character"},
+        {"name with DEL", R"({"adapters": [)" + adapterNamed("Sim\\u007f") + "]}",
+         "adapters[0].name: holds a control character"},
+        {"name with a C1 control", R"({"adapters": [)" + adapterNamed("Sim\\u0085") + "]}",
+         "adapters[0].name: holds a control character"},
+        {"names alike once single-byte",
+         R"({"adapters": [)" + adapterNamed("\\u540d") + "," + adapterNamed("\\u5b57", "0002") + "]}",
+         "adapters[1].name: \"?\" is listed twice"},
+        {"name over 259 characters once single-byte", R"({"adapters": [)" + adapterNamed(repeated("\xC3\xA9", 260)) + "]}",
+         "adapters[0].name: longer than 259 characters"},
         {"deeply nested", std::string(5000, '[') + std::string(5000, ']'), "expected an object"},
         {"larger than a megabyte", "{\"adapters\": [" + std::string(1 << 20, ' ') + "]}", "larger than"},
     };

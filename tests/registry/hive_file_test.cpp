@@ -13,6 +13,8 @@
 #include <functional>
 #include <random>
 #include <sched.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -398,6 +400,57 @@ TEST(HiveFile, AChangeThatWouldOutgrowTheFileLimitFails)
     EXPECT_FALSE(hive.setValue(kKey, "Blob", Value{registry::REG_BINARY, std::string(6 << 20, 'x')}));
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(hive.getValue(kKey, "Blob"), std::nullopt);
+}
+
+
+TEST(HiveFile, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting)
+{
+    TempFolder folder;
+    const std::string path = folder.file("registry.reg");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    Hive hive(path);
+
+    // No writer ever opens the FIFO: a blocking open would hang here.
+    EXPECT_EQ(hive.getValue(kKey, "x"), std::nullopt);
+    const std::optional<std::string> problem = hive.takeProblem();
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find(path), std::string::npos) << *problem;
+    EXPECT_NE(problem->find("not a regular file"), std::string::npos) << *problem;
+
+    EXPECT_FALSE(hive.setValue(kKey, "x", Value::dword(1)));
+    hive.beginBatch();
+    EXPECT_FALSE(hive.setValue(kKey, "x", Value::dword(1)));
+    hive.endBatch();
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO is left as it is";
+}
+
+TEST(HiveFile, ALockHeldTooLongFailsTheChangeWithAMessageNamingTheFile)
+{
+    TempFolder folder;
+    const std::string path = folder.file("registry.reg");
+    Hive hive(path);
+    ASSERT_TRUE(hive.setValue(kKey, "kept", Value::dword(1)));
+    const std::string before = readFile(path);
+    hive.setLockWait(std::chrono::milliseconds(0));
+
+    const int holder = ::open((path + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    EXPECT_FALSE(hive.setValue(kKey, "lost", Value::dword(2)));
+    hive.beginBatch();
+    hive.setValue(kKey, "lost in a batch", Value::dword(3));
+    EXPECT_FALSE(hive.endBatch());
+    const std::optional<std::string> problem = hive.takeProblem();
+    ::close(holder);
+
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find(path), std::string::npos) << *problem;
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(hive.getValue(kKey, "lost in a batch"), std::nullopt) << "reads show the file again";
+    EXPECT_TRUE(hive.setValue(kKey, "after", Value::dword(4)));
+    EXPECT_TRUE(Hive(path).getValue(kKey, "after"));
 }
 
 } // namespace

@@ -57,36 +57,39 @@ TEST_F(SecretProtectionTest, EveryProtectUsesAFreshNonce)
     EXPECT_EQ(protection.unprotect(second), "ABCDE");
 }
 
-TEST_F(SecretProtectionTest, AnythingElseReadsAsPlainText)
+TEST_F(SecretProtectionTest, OnlyTextWithoutTheMarkerIsPlainText)
 {
     protect("make the key");
     SecretProtection elsewhere(folder.file("other/registry.reg"));
     const std::string foreign = elsewhere.protect("other machine").value();
-    const std::vector<std::string> plainTexts = {
-        "",
-        "1234567890",
+    for (const std::string& text : {std::string(), std::string("1234567890"),
+                                    "TESSEL-PROTECTED:v1:" + foreign.substr(20),
+                                    "tessel-protected:v2:" + foreign.substr(20)}) {
+        EXPECT_EQ(protection.unprotect(text), text);
+        EXPECT_EQ(protection.takeProblem(), std::nullopt) << text;
+    }
+
+    // A stored form that does not open is never taken as the secret itself.
+    const std::string stored = protect("0123456789");
+    std::vector<std::string> unopenable = {
         "tessel-protected:v1:",
         "tessel-protected:v1:not base64!",
         "tessel-protected:v1:QUJD",
         "tessel-protected:v1:" + registry::encodeBase64(std::string(40, 'x')),
-        "TESSEL-PROTECTED:v1:" + foreign.substr(20),
-        "tessel-protected:v2:" + foreign.substr(20),
         foreign,
+        stored.substr(0, stored.size() - 4),
     };
-    for (const std::string& text : plainTexts)
-        EXPECT_EQ(protection.unprotect(text), text);
-}
-
-TEST_F(SecretProtectionTest, TamperingIsDetectedAndTheTextReadAsPlain)
-{
-    const std::string stored = protect("0123456789");
     // Positions inside the nonce, the ciphertext and the tag.
     for (std::size_t position : {std::size_t(20), std::size_t(36), std::size_t(40), stored.size() - 3}) {
-        std::string tampered = stored;
-        tampered[position] = tampered[position] == 'A' ? 'B' : 'A';
-        EXPECT_EQ(protection.unprotect(tampered), tampered) << position;
+        unopenable.push_back(stored);
+        unopenable.back()[position] = stored[position] == 'A' ? 'B' : 'A';
     }
-    EXPECT_EQ(protection.unprotect(stored.substr(0, stored.size() - 4)), stored.substr(0, stored.size() - 4));
+    for (const std::string& text : unopenable) {
+        EXPECT_EQ(protection.unprotect(text), "") << text;
+        const std::optional<std::string> problem = protection.takeProblem();
+        ASSERT_TRUE(problem) << text;
+        EXPECT_NE(problem->find(protection.keyPath()), std::string::npos) << *problem;
+    }
 }
 
 TEST_F(SecretProtectionTest, TheMachineKeyFileIsMadeOnceAndPrivate)
@@ -121,7 +124,7 @@ TEST_F(SecretProtectionTest, AKeyFileOfTheWrongSizeIsAClearErrorAndStaysAsItIs)
         ASSERT_TRUE(problem);
         EXPECT_NE(problem->find(protection.keyPath()), std::string::npos) << *problem;
         EXPECT_NE(problem->find("32 bytes"), std::string::npos) << *problem;
-        EXPECT_EQ(damaged.unprotect(stored), stored);
+        EXPECT_EQ(damaged.unprotect(stored), "");
         EXPECT_EQ(readFile(protection.keyPath()), content);
     }
 }

@@ -75,9 +75,12 @@ Answer ask(const Program& program, const std::string& command)
     Socket connection;
     if (connectTo(connection, program.socketPath) != Reach::Connected)
         return {false, "cannot reach program " + std::to_string(program.pid) + ": " + std::strerror(errno)};
-    if (!qv::sendText(connection.fd, command + "\n") || shutdown(connection.fd, SHUT_WR) != 0)
-        return {false, "cannot send to program " + std::to_string(program.pid) + ": " + std::strerror(errno)};
+    const bool sent = qv::sendText(connection.fd, command + "\n") && shutdown(connection.fd, SHUT_WR) == 0;
+    const int sendError = errno;
+    // A program that refuses a command may answer before it has read all of it.
     const auto answer = qv::receiveText(connection.fd, qv::kMaxAnswerBytes, false);
+    if (!sent && (!answer || answer->empty()))
+        return {false, "cannot send to program " + std::to_string(program.pid) + ": " + std::strerror(sendError)};
     if (!answer)
         return {false, "program " + std::to_string(program.pid) + " did not answer"};
     const std::size_t lineEnd = answer->find('\n');

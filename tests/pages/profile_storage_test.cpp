@@ -1,0 +1,195 @@
+// What Create and Activate leave in the registry when the machine key file is
+// not as it should be, and when the program is killed in the middle of Create.
+
+#include "tests/pages/pages_fixture.h"
+
+#include "core/adapter_setup.h"
+#include "platform/registry/secret_protection.h"
+#include "tests/registry/test_support.h"
+
+#include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class ProfileStorageTest : public PagesFixture {
+protected:
+    std::string keyPath() const { return hivePath_ + ".key"; }
+    std::string ownValue(const std::string& name) { return registry_.regRead(regpath::ownValue(name)); }
+    std::string profileValue(const std::string& profile, const char* name)
+    {
+        return registry_.regRead(regpath::profileValue(profile, name));
+    }
+
+    void create(const std::string& name)
+    {
+        conf().Profilename->setEditText(QString::fromLatin1(name));
+        form_.cmdConfCreate_Click();
+    }
+
+    // The profile "Home" with WEP key 1 "abcde", listed and active, as an
+    // earlier run of the program left it under its own machine key.
+    void storeHomeInAnEarlierRun()
+    {
+        registry::SecretProtection earlierKey(hivePath_);
+        RegEdit earlier(hive_, earlierKey);
+        earlier.regWriteString(regpath::ownValue("ProfileLinkNumber"), " 1");
+        earlier.regWriteString(regpath::ownValue("ProfileLink 1"), "Home");
+        earlier.regWriteString(regpath::ownValue("DefaultProfileLink"), " 1");
+        const std::pair<const char*, int16_t> numbers[] = {
+            {"Channel", 1},   {"NetworkType", 1},  {"PSMode", 0},          {"TxRate", 15},
+            {"KeyLength", 1}, {"KeyType", 1},      {"KeyMaxLength", 5},    {"KeyInUse", 1},
+            {"Ieee8021x", 0}, {"KeyGenerate", 0},  {"FragmentThreshold", 2305}, {"RTSCTSThreshold", 2305},
+            {"Authentication Mode", 3}, {"Pramble", 3}};
+        for (const auto& [name, number] : numbers)
+            earlier.regWriteDword(regpath::profileValue("Home", name), number);
+        earlier.regWriteString(regpath::profileValue("Home", "SSID"), "Harbour");
+        earlier.regWriteSecret(regpath::profileValue("Home", "NetworkKey1"), "abcde");
+    }
+
+    // The key file as a test can see it without reading a FIFO.
+    std::string keyFileState() const
+    {
+        struct stat info {};
+        if (::lstat(keyPath().c_str(), &info) != 0)
+            return "missing";
+        return S_ISREG(info.st_mode) ? readFile(keyPath()) : "not a regular file";
+    }
+
+    void activate(int position)
+    {
+        conf().Profilename->setCurrentIndex(position);
+        sim_.clearCallLog();
+        form_.CmdConfActivate_Click();
+    }
+
+    int keyWrites()
+    {
+        int writes = 0;
+        for (const std::string& call : sim_.callLog())
+            writes += call.rfind("VBSetWLWriteKey", 0) == 0;
+        return writes;
+    }
+};
+
+struct KeyFileCase {
+    const char* name;
+    std::function<void(const std::string& keyPath)> change;
+    const char* reason; // in the one message shown; nullptr: none
+    bool newKeyStored;
+};
+
+class MachineKeyFile : public ProfileStorageTest, public testing::WithParamInterface<KeyFileCase> {};
+
+TEST_P(MachineKeyFile, SecretsAreStoredOrReportedOnceAndNeverReadFromTheStoredForm)
+{
+    const KeyFileCase& c = GetParam();
+    storeHomeInAnEarlierRun();
+    const std::string storedKey = profileValue("Home", "NetworkKey1");
+    c.change(keyPath());
+    const std::string keyFileBefore = keyFileState();
+    startWith();
+    loadProfileList(form_);
+    testing::internal::CaptureStderr();
+
+    activate(0);
+
+    AdapterConfig& config = program_.state.gCurConfig;
+    const bool opens = c.reason == nullptr;
+    EXPECT_EQ(config.NetworkKey1.trimmed(), opens ? "abcde" : "");
+    EXPECT_EQ(program_.state.gstrWepKeys(1), opens ? "abcde" : "");
+    EXPECT_EQ(keyWrites(), opens ? 1 : 0) << "no key reaches the adapter from a value that does not open";
+    EXPECT_EQ(profileValue("Home", "NetworkKey1"), storedKey) << "the stored value is left as it is";
+    EXPECT_EQ(keyFileState(), keyFileBefore) << "reading never makes or replaces the key file";
+
+    config.NetworkKey1 = "fghij";
+    create("Work");
+    create("Work");
+
+    EXPECT_EQ(profileValue("Work", "SSID"), "Harbour") << "the profile's other values are written";
+    EXPECT_EQ(readFile(hivePath_).find("fghij"), std::string::npos) << "nothing is written in clear";
+    if (c.newKeyStored)
+        EXPECT_EQ(registry::SecretProtection(hivePath_).unprotect(profileValue("Work", "NetworkKey1")), "fghij");
+    else
+        EXPECT_EQ(profileValue("Work", "NetworkKey1"), "");
+
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    if (opens) {
+        EXPECT_TRUE(dialogs_.shown.empty());
+        EXPECT_EQ(stderrText, "");
+        return;
+    }
+    ASSERT_EQ(dialogs_.shown.size(), 1u) << "told once per run";
+    const std::string shown = dialogs_.shown[0].text.toStdString();
+    EXPECT_NE(shown.find(keyPath()), std::string::npos) << shown;
+    EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
+    EXPECT_EQ(stderrText, "tessel: " + shown + "\n");
+}
+
+void writeKeyFile(const std::string& path, const std::string& content)
+{
+    std::filesystem::remove(path);
+    writeFile(path, content);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, MachineKeyFile,
+    testing::Values(
+        KeyFileCase{"Fine", [](const std::string&) {}, nullptr, true},
+        KeyFileCase{"WrongSize", [](const std::string& path) { writeKeyFile(path, std::string(31, 'k')); },
+                    "does not hold 32 bytes", false},
+        KeyFileCase{"Missing", [](const std::string& path) { std::filesystem::remove(path); }, "is missing", true},
+        KeyFileCase{"MadeUnderAnotherKey",
+                    [](const std::string& path) { writeKeyFile(path, std::string(32, 'k')); },
+                    "made under another machine key", true},
+        KeyFileCase{"Fifo",
+                    [](const std::string& path) {
+                        std::filesystem::remove(path);
+                        ::mkfifo(path.c_str(), 0600);
+                    },
+                    "not a regular file", false}),
+    [](const testing::TestParamInfo<KeyFileCase>& info) { return std::string(info.param.name); });
+
+// Create runs in a child that ends at once after its n-th registry change, as a
+// kill or a power cut would end it.
+TEST_F(ProfileStorageTest, CreateKilledBetweenItsWritesLeavesAllOrNoneOfThem)
+{
+    startWith();
+    constexpr int kNeverStopped = 0;
+    for (const int stopAfter : {1, 2, 3, 4, 14, 25, kNeverStopped}) {
+        SCOPED_TRACE("stopped after change " + std::to_string(stopAfter));
+        std::filesystem::remove(hivePath_);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(60); // a child that hangs ends instead of holding the test
+            int changes = 0;
+            hive_.setChangeHook([&changes, stopAfter] {
+                if (++changes == stopAfter)
+                    ::_exit(0);
+            });
+            create("Default");
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+
+        registry::Hive after(hivePath_);
+        const std::string own = regpath::absolute(regpath::kOwnKeyRelative);
+        const std::vector<std::string> stored = after.valueNames(own + "\\Profile\\Default");
+        if (stopAfter == kNeverStopped) {
+            EXPECT_EQ(stored.size(), 22u);
+            EXPECT_EQ(after.valueNames(own),
+                      (std::vector<std::string>{"DefaultProfileLink", "ProfileLinkNumber", "ProfileLink 1"}));
+        } else {
+            EXPECT_TRUE(stored.empty()) << stored.size() << " of 22 values";
+            EXPECT_TRUE(after.valueNames(own).empty());
+        }
+    }
+}
+
+} // namespace
