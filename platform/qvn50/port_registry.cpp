@@ -31,7 +31,11 @@ struct Registry {
     std::atomic<uint64_t> generation{0};
     std::map<int32_t, std::shared_ptr<PacketPort>> interfaces;
     std::map<int32_t, WireEndPorts> wireEnds;
-    std::map<int32_t, std::shared_ptr<PacketPort>> bindings;
+    struct Binding {
+        int32_t adapterHandle;
+        std::shared_ptr<PacketPort> port;
+    };
+    std::map<int32_t, Binding> bindings;
     int32_t nextBinding = kBindingHandleBase;
 };
 
@@ -55,7 +59,7 @@ std::shared_ptr<PacketPort> lookUp(Registry& r, int32_t handle, uint32_t& error)
     std::lock_guard lock(r.mutex);
     if (isBindingHandle(handle)) {
         auto binding = r.bindings.find(handle);
-        return binding == r.bindings.end() ? nullptr : binding->second;
+        return binding == r.bindings.end() ? nullptr : binding->second.port;
     }
     if (auto wire = r.wireEnds.find(handle); wire != r.wireEnds.end())
         return wire->second.port;
@@ -104,7 +108,7 @@ int32_t openBinding(int32_t handle, uint32_t& error)
         return 0;
     std::lock_guard lock(r.mutex);
     const int32_t binding = r.nextBinding++;
-    r.bindings[binding] = std::move(port);
+    r.bindings[binding] = {handle, std::move(port)};
     return binding;
 }
 
@@ -117,13 +121,26 @@ bool closeBinding(int32_t bindingHandle)
         auto binding = r.bindings.find(bindingHandle);
         if (binding == r.bindings.end())
             return false;
-        port = std::move(binding->second);
+        port = std::move(binding->second.port);
         r.bindings.erase(binding);
         ++r.generation;
     }
     // The port closes here, outside the registry's lock, unless a call on
     // another thread still holds it.
     return true;
+}
+
+uint32_t adapterFilter(int32_t handle, const PacketPort& port)
+{
+    uint32_t filter = port.filter();
+    if (isBindingHandle(handle))
+        return filter;
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (const auto& [bindingHandle, binding] : r.bindings)
+        if (binding.adapterHandle == handle)
+            filter |= binding.port->filter();
+    return filter;
 }
 
 bool addWire(int32_t handleA, const MacAddress& addressA, int32_t handleB, const MacAddress& addressB)

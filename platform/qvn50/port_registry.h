@@ -19,6 +19,9 @@ std::shared_ptr<PacketPort> portForHandle(int32_t handle, uint32_t* error = null
 int32_t openBinding(int32_t handle, uint32_t& error);
 // False when bindingHandle names no open binding.
 bool closeBinding(int32_t bindingHandle);
+// The packet filter in force for handle, whose port is port: a binding's own,
+// or for an adapter's handle what it and all its bindings receive together.
+uint32_t adapterFilter(int32_t handle, const PacketPort& port);
 
 bool addWire(int32_t handleA, const MacAddress& addressA, int32_t handleB, const MacAddress& addressB);
 void removeWire(int32_t handle);

@@ -15,7 +15,7 @@ int fail(uint32_t err, int result = 0)
     return result;
 }
 
-uint32_t answerQuery(qvn::PacketPort& port, QvnNdisRequest& request)
+uint32_t answerQuery(int32_t handle, qvn::PacketPort& port, QvnNdisRequest& request)
 {
     switch (request.oid) {
     case OID_802_3_CURRENT_ADDRESS: {
@@ -28,7 +28,7 @@ uint32_t answerQuery(qvn::PacketPort& port, QvnNdisRequest& request)
         return 0;
     }
     case OID_GEN_CURRENT_PACKET_FILTER: {
-        const uint32_t filter = port.filter();
+        const uint32_t filter = qvn::adapterFilter(handle, port);
         request.bytesNeeded = sizeof filter;
         if (request.bufferLength < sizeof filter)
             return kQvnErrorInsufficientBuffer;
@@ -118,7 +118,7 @@ int QVN_MakeNdisRequest(int32_t handle, QvnNdisRequest* request, QvnOverlapped* 
     request->bytesNeeded = 0;
     uint32_t result;
     if (request->requestType == kQvnRequestQuery)
-        result = answerQuery(*port, *request);
+        result = answerQuery(handle, *port, *request);
     else if (request->requestType == kQvnRequestSet)
         result = carryOutSet(*port, *request);
     else

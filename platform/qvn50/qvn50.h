@@ -88,7 +88,8 @@ TESSEL_EXPORT int QVN_DisableLoopback(int32_t handle, uint32_t bufferLength, uin
 TESSEL_EXPORT uint32_t QVN_GetLastError();
 
 // A binding of the adapter that handle names: a handle of its own for every
-// call above, with its own packet filter and reads, so each binding sees every
+// call above, with its own packet filter and reads (a filter query on the
+// adapter's own handle answers what it and its bindings receive together), so each binding sees every
 // frame and closing one leaves the others as they are. Frames arriving while
 // a binding's filter is 0 are not kept for it. 0 when none can be
 // had: QVN_GetLastError says why (kQvnErrorAccessDenied: the process may not
