@@ -2,11 +2,9 @@
 
 #include "core/link_info_page.h"
 #include "core/registry_paths.h"
-#include "pages/configuration_page.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -74,7 +72,9 @@ private:
 } // namespace
 
 MainForm::MainForm(ProgramContext& program, MainWindow& window, TrayIcon& tray)
-    : program(program), state(program.state), w(window), tray(tray), security(*this), advanced(*this)
+    : program(program), state(program.state), w(window), tray(tray),
+      configuration(*this, *window.configurationPage, program), siteSurvey(*this, *window.siteSurveyPage, program),
+      security(*this), advanced(*this)
 {
     connectHandlers();
 }
@@ -139,13 +139,4 @@ void MainForm::connectHandlers()
     connect(&tray, &TrayIcon::mouseMessage, this, [this](int message) {
         Picture1_MouseMove(0, 0, static_cast<float>(message) * kTwipsPerPixel, 0);
     });
-
-    ConfigurationPage& conf = *w.configurationPage;
-    connect(conf.Profilename, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0)
-            Profilename_Click();
-    });
-    connect(conf.Profilename, &QComboBox::editTextChanged, this, &MainForm::Profilename_Change);
-    connect(conf.cmdConfCreate, &QPushButton::clicked, this, &MainForm::cmdConfCreate_Click);
-    connect(conf.CmdConfActivate, &QPushButton::clicked, this, &MainForm::CmdConfActivate_Click);
 }

@@ -18,7 +18,10 @@
 #include "core/program_context.h"
 #include "core/tray_icon.h"
 #include "pages/advanced_page_handlers.h"
+#include "pages/configuration_page_handlers.h"
+#include "pages/site_survey_handlers.h"
 #include "security/security_page_handlers.h"
+#include "security/dot1x_group.h"
 
 #include <QObject>
 
@@ -59,8 +62,12 @@ public:
     std::function<void()> endProgram;
 
     // The page controllers.
+    ConfigurationPageHandlers configuration;
+    SiteSurveyPageHandlers siteSurvey;
     SecurityPageHandlers security;
     AdvancedPageHandlers advanced;
+    // The Security page's 802.1X group and its login.
+    Security8021xHandlers security8021x{*this};
 
     // Window load, commands and exit.
     void Form_Load();
@@ -102,13 +109,6 @@ public:
 
     // Page controller.
     void SSTab1_Click(int16_t previousTab);
-
-    // Configuration page and profiles.
-    void applyStationConfig();
-    void Profilename_Click();
-    void Profilename_Change();
-    void cmdConfCreate_Click();
-    void CmdConfActivate_Click();
 
     // Access-point settings of the new mode.
     void applyModeSettings();

@@ -7,8 +7,9 @@
  * that forwards the same arguments and returns the same result. An engine
  * handle is an opaque pointer returned by QVTxCreate or QVRxCreate; pass it
  * to the other functions until QVTxClose or QVRxClose (either closes either
- * kind). A create fails (null) when the adapter cannot be bound, for example
- * for a handle word of 0 or an unknown handle.
+ * kind). A create fails (null) for a handle word of 0, and when the process
+ * may not open raw packet sockets (they need root or CAP_NET_RAW):
+ * QVRasTR_GetLastError then gives kQvnErrorAccessDenied.
  *
  * Threads: each engine runs its transmit or capture on a worker thread of its
  * own. Every callback (done, quiet and dump reports) has the form

@@ -214,7 +214,7 @@ void MainForm::applyModeSettings()
 {
     const int16_t mode = state.gStateFlags(kFlagOperatingMode);
     if (mode == 0) {
-        CmdConfActivate_Click();
+        configuration.CmdConfActivate_Click();
         return;
     }
     if (mode != 1)

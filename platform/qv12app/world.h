@@ -32,6 +32,16 @@ struct WorldAdapter {
     bool managedByWirelessService = false;
 };
 
+// A network that asks for 802.1X (EAP-MD5) logins, as libDot1xMD5.so simulates
+// them: the right user and password are accepted, others refused, answerMs after
+// the authentication starts.
+struct WorldDot1x {
+    bool required = false;
+    std::string user;
+    std::string password;
+    int answerMs = 3000;
+};
+
 struct WorldNetwork {
     MacAddress bssid{};
     std::string ssid;
@@ -44,6 +54,7 @@ struct WorldNetwork {
     // Shared-key authentication: a station set to open system only is refused.
     bool sharedKey = false;
     bool infrastructure = true;
+    WorldDot1x dot1x;
 };
 
 struct WorldStation {

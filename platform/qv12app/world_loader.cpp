@@ -281,7 +281,7 @@ std::optional<std::vector<uint8_t>> parseWepKey(const std::string& text)
 WorldNetwork readNetwork(const json& value, const std::string& place)
 {
     const Fields fields(value, place,
-                        {"bssid", "ssid", "channel", "signal", "wep", "wepKey", "authentication", "mode"});
+                        {"bssid", "ssid", "channel", "signal", "wep", "wepKey", "authentication", "mode", "dot1x"});
     WorldNetwork network;
     network.bssid = fields.mac("bssid");
     network.ssid = fields.singleByteText("ssid", 32);
@@ -306,6 +306,13 @@ WorldNetwork readNetwork(const json& value, const std::string& place)
     if (mode != "infrastructure" && mode != "adhoc")
         fields.fail("mode", "expected \"infrastructure\" or \"adhoc\"");
     network.infrastructure = mode == "infrastructure";
+    if (const json* dot1x = fields.find("dot1x")) {
+        const Fields dot1xFields(*dot1x, fields.placeOf("dot1x"), {"user", "password", "answerMs"});
+        network.dot1x.required = true;
+        network.dot1x.user = dot1xFields.singleByteText("user", 259);
+        network.dot1x.password = dot1xFields.singleByteText("password", 259);
+        network.dot1x.answerMs = dot1xFields.integer("answerMs", 0, 600000, 3000);
+    }
     return network;
 }
 

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -140,17 +139,9 @@ TEST_F(Examples, PacketExamplesOnAVethPair)
     EXPECT_TRUE(sent.succeeded);
     EXPECT_EQ(sent.output, "sent 20 of 20 frames on exm0\n");
 
-    // A capture started right before the transmit may still miss its first
-    // frames; every frame it took is good and reported.
     const Outcome captured = run({build("capture_count", "quadrel"), "exm0", "exm1", "50"});
-    unsigned good = 0;
-    unsigned reported = 0;
-    ASSERT_EQ(std::sscanf(captured.output.c_str(), "sent 50, captured %u good, 0 bad, 0 lost, %u good reports\n",
-                          &good, &reported),
-              2)
-        << captured.output;
-    EXPECT_GT(good, 0u);
-    EXPECT_EQ(reported, good);
+    EXPECT_TRUE(captured.succeeded);
+    EXPECT_EQ(captured.output, "sent 50, captured 50 good, 0 bad, 0 lost, 50 good reports\n");
 }
 
 } // namespace

@@ -32,6 +32,10 @@ protected:
     {
         startWith(options);
         conf().Profilename->addItem(QString::fromLatin1(kProfile));
+        // Listing the profile loads it onto the Configuration page; as at
+        // start-up, no Configuration edit is pending.
+        conf().cmdConfApply->setEnabled(false);
+        conf().cmdConfUndo->setEnabled(false);
         storeProfile(1500, 500, 1, 2);
         window_.SSTab1->setCurrentIndex(kAdvancedTab);
         sim_.clearCallLog();

@@ -8,11 +8,14 @@
 #include "core/link_info_page.h"
 #include "core/registry_paths.h"
 #include "pages/access_point_page.h"
+#include "pages/advanced_page.h"
 #include "pages/configuration_page.h"
+#include "security/security_page.h"
 #include "tests/core/form_fixture.h"
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include <cstring>
@@ -58,6 +61,10 @@ protected:
         ASSERT_EQ(Form_Initialize(program_, window_), StartOutcome::Continue);
         ASSERT_EQ(program_.state.gAdapterMap(kAdapterMapAccepted), 1);
         selectAdapter();
+        // Window load ends with no edit pending on the pages that OK applies.
+        for (QPushButton* apply : {conf().cmdConfApply, window_.securityPage->cmdSecApply,
+                                   window_.advancedPage->cmdAdvApply})
+            apply->setEnabled(false);
         sim_.clearCallLog();
     }
 

@@ -59,6 +59,9 @@ TEST_F(RadioTest, RestartJoinsTheNetworkThatAgreesWithTheSettings)
         {"ad hoc network needs ad hoc mode", "Party", 1, false, false, "<none>", 1, 9},
         {"ad hoc", "Party", 0, false, false, "Party", 4, 3},
         {"unknown SSID", "Nowhere", 1, false, false, "<none>", 1, 9},
+        {"ad hoc, new SSID: a cell of its own on the channel set", "Garage", 0, false, false, "Garage", 4, 9},
+        {"ad hoc, new SSID, WEP without a key", "Garage", 0, true, false, "<none>", 1, 9},
+        {"ad hoc, any SSID and no ad hoc network to join", "", 0, true, true, "<none>", 1, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -179,7 +182,7 @@ TEST_F(RadioTest, SiteSurveyFillsTheScanListAtThePublishedOffsets)
     EXPECT_EQ(std::memcmp(entry + 16, "Party", 5), 0);
     EXPECT_EQ(entry[21], 0);
     EXPECT_EQ(word(48), 0);
-    EXPECT_NEAR(word(52), -70, 2);
+    EXPECT_NEAR(word(52), -70 + 105, 2) << "the signal in the adapter's units";
     EXPECT_EQ(word(60 + 12), 2422000);
     EXPECT_EQ(word(92), 0);
     EXPECT_EQ(entry[96], 0x82);
