@@ -74,7 +74,7 @@ private:
 } // namespace
 
 MainForm::MainForm(ProgramContext& program, MainWindow& window, TrayIcon& tray)
-    : program(program), state(program.state), w(window), tray(tray)
+    : program(program), state(program.state), w(window), tray(tray), accessPoint(*this), macFilter(*this)
 {
     connectHandlers();
 }

@@ -16,6 +16,8 @@
 #include "core/main_window.h"
 #include "core/program_context.h"
 #include "core/tray_icon.h"
+#include "pages/access_point_page_handlers.h"
+#include "pages/mac_filter_page_handlers.h"
 
 #include <QObject>
 
@@ -52,6 +54,8 @@ public:
     TrayIcon& tray;
     EepromState eeprom;
     LinkHistory history;
+    AccessPointPageHandlers accessPoint;
+    MacFilterPageHandlers macFilter;
     // Ends the program at once; the program quits its event loop, tests record the call.
     std::function<void()> endProgram;
 
@@ -102,9 +106,6 @@ public:
     void Profilename_Change();
     void cmdConfCreate_Click();
     void CmdConfActivate_Click();
-
-    // Access-point settings of the new mode.
-    void applyModeSettings();
 
     // Security page: key masks and the enabled state of the key controls.
     void setKeyMask();

@@ -2,6 +2,8 @@
 // profile; the access point loads its stored settings, programs the adapter
 // with them and shows them on its pages.
 
+#include "pages/access_point_page_handlers.h"
+
 #include "core/main_form.h"
 
 #include "core/hex_text.h"
@@ -210,22 +212,22 @@ void loadApMacFilter(MainForm& form, StoredApSettings& stored)
 
 // With no adapter selected the driver key cannot be named: the access point's
 // radio values then read as missing and their defaults are sent.
-void MainForm::applyModeSettings()
+void AccessPointPageHandlers::applyModeSettings()
 {
-    const int16_t mode = state.gStateFlags(kFlagOperatingMode);
+    const int16_t mode = program.state.gStateFlags(kFlagOperatingMode);
     if (mode == 0) {
-        CmdConfActivate_Click();
+        form.CmdConfActivate_Click();
         return;
     }
     if (mode != 1)
         return;
 
-    StoredApSettings stored(*this);
-    loadApRadio(*this, stored);
-    loadApSecurity(*this, stored);
-    loadApMacFilter(*this, stored);
+    StoredApSettings stored(form);
+    loadApRadio(form, stored);
+    loadApSecurity(form, stored);
+    loadApMacFilter(form, stored);
 
-    QV_CALL(program.adapters, VBSetWLRestartNIC, &state.gCurAdapter);
+    QV_CALL(program.adapters, VBSetWLRestartNIC, &program.state.gCurAdapter);
     forms::waitMs(program.clock, 1000);
     program.dialogs.setPointer(forms::Pointer::Normal);
 }
