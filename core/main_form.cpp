@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -71,6 +72,24 @@ private:
     int rowAtPress_ = -1;
 };
 
+// Runs the tab control's mouse-up handler when a mouse button is released over
+// its tab strip.
+class TabMouseUp : public QObject {
+public:
+    TabMouseUp(MainForm& form, QTabBar& tabs) : QObject(&form), form_(form) { tabs.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            form_.SSTab1_MouseUp();
+        return false;
+    }
+
+private:
+    MainForm& form_;
+};
+
 } // namespace
 
 MainForm::MainForm(ProgramContext& program, MainWindow& window, TrayIcon& tray)
@@ -127,6 +146,7 @@ void MainForm::connectHandlers()
         *previousTab = tab;
         SSTab1_Click(static_cast<int16_t>(previous));
     });
+    new TabMouseUp(*this, *w.SSTab1->tabBar());
 
     connect(w.Submit, &QPushButton::clicked, this, &MainForm::Submit_Click);
     connect(w.Command4, &QPushButton::clicked, this, &MainForm::Command4_Click);

@@ -99,6 +99,8 @@ public:
 
     // Page controller.
     void SSTab1_Click(int16_t previousTab);
+    // A mouse release on the tab strip: fills tab 3's list when it is shown empty.
+    void SSTab1_MouseUp();
 
     // Configuration page and profiles.
     void applyStationConfig();

@@ -27,6 +27,7 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <array>
@@ -412,4 +413,14 @@ void MainForm::SSTab1_Click(int16_t /*previousTab*/)
     default:
         break;
     }
+}
+
+// In access-point mode the list shows the connected stations; the station
+// mode's scan on mouse-up belongs to the site survey's handlers.
+void MainForm::SSTab1_MouseUp()
+{
+    if (w.SSTab1->currentIndex() != SiteSurveyTab || w.siteSurveyPage->SiteSurveyListView->isEnabled())
+        return;
+    if (state.gStateFlags(kFlagOperatingMode) == 1)
+        macFilter.Reload_Click();
 }

@@ -5,17 +5,25 @@
 #include "core/main_form.h"
 #include "core/registry_paths.h"
 #include "pages/mac_filter_page.h"
+#include "pages/site_survey_page.h"
 #include "pages/stored_settings.h"
 #include "platform/forms/string_table.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 #include <array>
 #include <string>
 
 namespace {
+
+// Station list column widths: 5175 twips for the address, none for the others.
+constexpr int kStationColumnWidth = 345;
+constexpr int kStationListWaitMs = 3000;
 
 std::string entryNumber(int index) { return std::to_string(index + 1); }
 
@@ -35,7 +43,7 @@ QString filterBoxText(const MacListEntry& entry)
 } // namespace
 
 MacFilterPageHandlers::MacFilterPageHandlers(MainForm& form)
-    : form(form), program(form.program), page(*form.w.macFilterPage)
+    : form(form), program(form.program), page(*form.w.macFilterPage), stationList(*form.w.siteSurveyPage)
 {
     connectHandlers();
 }
@@ -118,6 +126,36 @@ void MacFilterPageHandlers::markChanged()
     page.cmdMacUndo->setEnabled(true);
 }
 
+void MacFilterPageHandlers::Reload_Click()
+{
+    ProgramState& state = program.state;
+    program.dialogs.setPointer(forms::Pointer::Busy);
+    resetAdapterInfoTail(state.gCurAdapter);
+    forms::waitMs(program.clock, kStationListWaitMs);
+    QV_CALL(program.adapters, VBWLSiteSurveyStart, &state.gCurAdapter);
+    retrieveStationList(program.adapters, state.gCurAdapter, state.gStationList);
+
+    QTreeWidget& list = *stationList.SiteSurveyListView;
+    list.clear();
+    list.headerItem()->setText(0, QStringLiteral("Station MAC Address"));
+    list.header()->setMinimumSectionSize(0);
+    list.setColumnWidth(0, kStationColumnWidth);
+    for (int column = 1; column < list.columnCount(); ++column)
+        list.setColumnWidth(column, 0);
+    for (int i = 1; i <= state.gStationList.size(); ++i) {
+        const MacListEntry& station = state.gStationList(i);
+        if (station.inUse == 1)
+            list.addTopLevelItem(new QTreeWidgetItem({QString::fromLatin1(macText(station.mac))}));
+    }
+
+    QPalette palette = list.palette();
+    palette.setColor(QPalette::Base, QApplication::palette(&list).color(QPalette::Base));
+    list.setPalette(palette);
+    list.setEnabled(true);
+    program.dialogs.setPointer(forms::Pointer::Normal);
+    stationList.Reload->setEnabled(true);
+}
+
 void MacFilterPageHandlers::connectHandlers()
 {
     QObject& context = form;
@@ -130,4 +168,5 @@ void MacFilterPageHandlers::connectHandlers()
     QObject::connect(page.cmdMacApply, &QPushButton::clicked, &context, [this] { cmdMacApply_Click(); });
     QObject::connect(page.cmdMacRestore, &QPushButton::clicked, &context, [this] { cmdMacRestore_Click(); });
     QObject::connect(page.cmdMacUndo, &QPushButton::clicked, &context, [this] { cmdMacUndo_Click(); });
+    QObject::connect(stationList.Reload, &QPushButton::clicked, &context, [this] { Reload_Click(); });
 }

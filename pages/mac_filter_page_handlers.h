@@ -1,9 +1,11 @@
 #pragma once
 
-// The MAC filter page's handlers.
+// The MAC filter page's handlers and the list of stations connected to the
+// access point (tab 3 in access-point mode).
 
 class MacFilterPage;
 class MainForm;
+class SiteSurveyPage;
 struct ProgramContext;
 
 class MacFilterPageHandlers {
@@ -21,9 +23,13 @@ public:
     void FilteType_Click();
     void MACfilter00_Change(int index);
 
+    // Lists the stations associated with the access point (the "Refresh" button).
+    void Reload_Click();
+
     MainForm& form;
     ProgramContext& program;
     MacFilterPage& page;
+    SiteSurveyPage& stationList;
 
 private:
     void markChanged();

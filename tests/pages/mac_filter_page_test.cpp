@@ -2,13 +2,19 @@
 
 #include "core/mode_layout.h"
 #include "pages/mac_filter_page.h"
+#include "pages/site_survey_page.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 namespace {
 
+constexpr int kLinkStatusTab = 3;
 constexpr int kMacFilterTab = 6;
 
 // Access-point mode as a switch leaves it, the MAC filter page shown.
@@ -195,6 +201,93 @@ TEST_F(MacFilterPageTest, AStoredAddressThatIsNotSixBytesIsNotSent)
         EXPECT_EQ(box(static_cast<int>(i)).text(), stored[i].first) << "the box shows what is stored";
     }
     EXPECT_EQ(list[3].mac[5], 0x01);
+}
+
+class StationListTest : public MacFilterPageTest {
+protected:
+    SiteSurveyPage& linkStatus() { return *window_.siteSurveyPage; }
+
+    std::vector<std::string> rows()
+    {
+        std::vector<std::string> texts;
+        QTreeWidget& list = *linkStatus().SiteSurveyListView;
+        for (int i = 0; i < list.topLevelItemCount(); ++i)
+            texts.push_back(list.topLevelItem(i)->text(0).toStdString());
+        return texts;
+    }
+};
+
+TEST_F(StationListTest, RefreshListsTheStationsTheFilterLetsIn)
+{
+    struct Case {
+        int filterType;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {0, {"00:0B:3B:55:10:01", "00:0B:3B:55:10:02", "00:1C:44:7E:90:0A"}},
+        {1, {"00:0B:3B:55:10:02"}},
+        {2, {"00:0B:3B:55:10:01", "00:1C:44:7E:90:0A"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filterType);
+        window_.SSTab1->setCurrentIndex(kMacFilterTab);
+        mac().FilteType->setCurrentIndex(c.filterType);
+        box(4).setText(QStringLiteral("00-0b-3b-55-10-02"));
+        mac().cmdMacApply->click();
+        window_.SSTab1->setCurrentIndex(kLinkStatusTab);
+        const uint64_t before = clock_.elapsedMs();
+
+        linkStatus().Reload->click();
+
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ((clock_.elapsedMs() - before) / 1000, 3u) << "the three-second wait";
+    }
+    QTreeWidget& list = *linkStatus().SiteSurveyListView;
+    EXPECT_EQ(list.headerItem()->text(0), "Station MAC Address");
+    EXPECT_GT(list.columnWidth(0), 0);
+    for (int column = 1; column < list.columnCount(); ++column)
+        EXPECT_EQ(list.columnWidth(column), 0) << column;
+    EXPECT_TRUE(list.isEnabled());
+    EXPECT_TRUE(linkStatus().Reload->isEnabled());
+    EXPECT_EQ(dialogs_.pointer, forms::Pointer::Normal);
+}
+
+TEST_F(StationListTest, RefreshWithNoStationLetInShowsOnlyTheHeader)
+{
+    mac().FilteType->setCurrentIndex(1);
+    mac().cmdMacApply->click();
+    window_.SSTab1->setCurrentIndex(kLinkStatusTab);
+
+    linkStatus().Reload->click();
+
+    EXPECT_TRUE(rows().empty());
+    EXPECT_EQ(linkStatus().SiteSurveyListView->headerItem()->text(0), "Station MAC Address");
+}
+
+// After a mode switch the list is disabled: the next click on the tab strip
+// while tab 3 is shown fills it; once filled, clicks leave it alone.
+TEST_F(StationListTest, AClickOnTheTabsFillsTheDisabledList)
+{
+    const auto releaseOnTabs = [&] {
+        QTabBar& tabs = *window_.SSTab1->tabBar();
+        const QPoint at = tabs.tabRect(kLinkStatusTab).center();
+        QMouseEvent event(QEvent::MouseButtonRelease, at, tabs.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&tabs, &event);
+    };
+    linkStatus().SiteSurveyListView->setEnabled(false);
+    window_.SSTab1->setCurrentIndex(kMacFilterTab);
+    releaseOnTabs();
+    EXPECT_TRUE(sim_.callLog().empty()) << "another tab shown";
+
+    window_.SSTab1->setCurrentIndex(kLinkStatusTab);
+    releaseOnTabs();
+    EXPECT_EQ(rows().size(), 3u);
+    EXPECT_TRUE(linkStatus().SiteSurveyListView->isEnabled());
+
+    sim_.clearCallLog();
+    releaseOnTabs();
+    EXPECT_TRUE(sim_.callLog().empty());
 }
 
 } // namespace

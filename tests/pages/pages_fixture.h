@@ -29,7 +29,8 @@ struct WorldOptions {
     bool windows9x = false;
 };
 
-// One USB adapter (instance "0007", channels 1 to 11) and four networks.
+// One USB adapter (instance "0007", channels 1 to 11), three networks and three
+// stations that join its access point.
 inline std::string pagesWorld(WorldOptions options = {})
 {
     return std::string(R"({"system": {"versionCode": 7, "windows9x": )") + (options.windows9x ? "true" : "false")
@@ -41,7 +42,8 @@ inline std::string pagesWorld(WorldOptions options = {})
            "networks": [
              {"bssid": "00:0B:3B:10:00:01", "ssid": "Morvane-Office", "channel": 6, "signal": -48, "wep": false, "mode": "infrastructure"},
              {"bssid": "00:0B:3B:10:00:02", "ssid": "Harbour", "channel": 1, "signal": -63, "wep": true, "mode": "infrastructure"},
-             {"bssid": "02:1C:44:7E:90:05", "ssid": "Workshop", "channel": 3, "signal": -81, "wep": false, "mode": "adhoc"}]})";
+             {"bssid": "02:1C:44:7E:90:05", "ssid": "Workshop", "channel": 3, "signal": -81, "wep": false, "mode": "adhoc"}],
+           "stations": [{"mac": "00:0B:3B:55:10:01"}, {"mac": "00:0B:3B:55:10:02"}, {"mac": "00:1C:44:7E:90:0A"}]})";
 }
 
 class PagesFixture : public FormFixture {
