@@ -139,6 +139,7 @@ void MacFilterPageHandlers::Reload_Click()
     list.clear();
     list.headerItem()->setText(0, QStringLiteral("Station MAC Address"));
     list.header()->setMinimumSectionSize(0);
+    list.header()->setStretchLastSection(false);
     list.setColumnWidth(0, kStationColumnWidth);
     for (int column = 1; column < list.columnCount(); ++column)
         list.setColumnWidth(column, 0);

@@ -5,6 +5,7 @@
 #include "pages/site_survey_page.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -245,6 +246,7 @@ TEST_F(StationListTest, RefreshListsTheStationsTheFilterLetsIn)
     QTreeWidget& list = *linkStatus().SiteSurveyListView;
     EXPECT_EQ(list.headerItem()->text(0), "Station MAC Address");
     EXPECT_GT(list.columnWidth(0), 0);
+    EXPECT_FALSE(list.header()->stretchLastSection()) << "no other column takes the room left";
     for (int column = 1; column < list.columnCount(); ++column)
         EXPECT_EQ(list.columnWidth(column), 0) << column;
     EXPECT_TRUE(list.isEnabled());
