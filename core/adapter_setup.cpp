@@ -72,7 +72,7 @@ void loadProfileList(MainForm& form)
     state.gDefaultProfileLink = forms::leadingNumber(registry.regRead(regpath::ownValue("DefaultProfileLink")));
     if (state.gDefaultProfileLink < 1) {
         profiles.setEditText(QStringLiteral("Default"));
-        form.cmdConfCreate_Click();
+        form.configuration.cmdConfCreate_Click();
     } else if (state.gDefaultProfileLink <= profiles.count()) {
         profiles.setCurrentIndex(state.gDefaultProfileLink - 1);
     }

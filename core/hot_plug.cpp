@@ -136,7 +136,7 @@ void takeArrivedAdapterIntoUse(MainForm& form)
     AdapterLibrary& adapters = form.program.adapters;
     resetAdapterInfoTail(state.gCurAdapter);
     if (QV_CALL(adapters, VBQVGetOSVersion) != kSystemWithWirelessService) {
-        form.CmdConfActivate_Click();
+        form.configuration.CmdConfActivate_Click();
         return;
     }
     if (QV_CALL(adapters, VBQueryWLCheckWZCStatus, &state.gCurAdapter) != 0) {
@@ -154,7 +154,7 @@ void takeArrivedAdapterIntoUse(MainForm& form)
     QV_CALL(adapters, VBSetWLDisableWirelessZeroConfiguration, &state.gCurAdapter, 1);
     form.w.SSTab1->setTabVisible(kApConfigurationTab, false);
     form.w.SSTab1->setTabVisible(kMacFilterTab, false);
-    form.CmdConfActivate_Click();
+    form.configuration.CmdConfActivate_Click();
 }
 
 } // namespace
@@ -190,7 +190,7 @@ void MainForm::DetectCardOnTimer_Timer()
     takeArrivedAdapterIntoUse(*this);
     if (QV_CALL(program.adapters, VBQueryWLIsWindows95) == 1) {
         forms::waitMs(program.clock, 5000);
-        applyStationConfig();
+        configuration.applyStationConfig();
     }
     w.configurationPage->cmdConfApply->setEnabled(false);
     w.securityPage->cmdSecApply->setEnabled(false);

@@ -2,15 +2,12 @@
 
 #include "core/link_info_page.h"
 #include "core/registry_paths.h"
-#include "pages/configuration_page.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -72,28 +69,12 @@ private:
     int rowAtPress_ = -1;
 };
 
-// Runs the tab control's mouse-up handler when a mouse button is released over
-// its tab strip.
-class TabMouseUp : public QObject {
-public:
-    TabMouseUp(MainForm& form, QTabBar& tabs) : QObject(&form), form_(form) { tabs.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            form_.SSTab1_MouseUp();
-        return false;
-    }
-
-private:
-    MainForm& form_;
-};
-
 } // namespace
 
 MainForm::MainForm(ProgramContext& program, MainWindow& window, TrayIcon& tray)
-    : program(program), state(program.state), w(window), tray(tray), accessPoint(*this), macFilter(*this)
+    : program(program), state(program.state), w(window), tray(tray),
+      configuration(*this, *window.configurationPage, program), siteSurvey(*this, *window.siteSurveyPage, program),
+      security(*this), advanced(*this), accessPoint(*this), macFilter(*this)
 {
     connectHandlers();
 }
@@ -146,7 +127,6 @@ void MainForm::connectHandlers()
         *previousTab = tab;
         SSTab1_Click(static_cast<int16_t>(previous));
     });
-    new TabMouseUp(*this, *w.SSTab1->tabBar());
 
     connect(w.Submit, &QPushButton::clicked, this, &MainForm::Submit_Click);
     connect(w.Command4, &QPushButton::clicked, this, &MainForm::Command4_Click);
@@ -159,13 +139,4 @@ void MainForm::connectHandlers()
     connect(&tray, &TrayIcon::mouseMessage, this, [this](int message) {
         Picture1_MouseMove(0, 0, static_cast<float>(message) * kTwipsPerPixel, 0);
     });
-
-    ConfigurationPage& conf = *w.configurationPage;
-    connect(conf.Profilename, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (index >= 0)
-            Profilename_Click();
-    });
-    connect(conf.Profilename, &QComboBox::editTextChanged, this, &MainForm::Profilename_Change);
-    connect(conf.cmdConfCreate, &QPushButton::clicked, this, &MainForm::cmdConfCreate_Click);
-    connect(conf.CmdConfActivate, &QPushButton::clicked, this, &MainForm::CmdConfActivate_Click);
 }

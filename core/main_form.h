@@ -10,14 +10,20 @@
 //   core/tray_operations.cpp    notification icon operations and its callback
 //   core/mode_switch.cpp        station/access-point switch, Re-Connect
 //   core/page_controller.cpp    refilling the page of the selected tab
-//   pages/..., security/...     the page handlers the window calls
+//   pages/..., security/...     the page handlers the window calls, in their
+//                               page controllers (form.security, form.accessPoint, ...)
 // core/main_form.cpp connects the controls' signals to the handlers.
 
 #include "core/main_window.h"
 #include "core/program_context.h"
 #include "core/tray_icon.h"
 #include "pages/access_point_page_handlers.h"
+#include "pages/advanced_page_handlers.h"
+#include "pages/configuration_page_handlers.h"
 #include "pages/mac_filter_page_handlers.h"
+#include "pages/site_survey_handlers.h"
+#include "security/security_page_handlers.h"
+#include "security/dot1x_group.h"
 
 #include <QObject>
 
@@ -54,10 +60,18 @@ public:
     TrayIcon& tray;
     EepromState eeprom;
     LinkHistory history;
-    AccessPointPageHandlers accessPoint;
-    MacFilterPageHandlers macFilter;
     // Ends the program at once; the program quits its event loop, tests record the call.
     std::function<void()> endProgram;
+
+    // The page controllers.
+    ConfigurationPageHandlers configuration;
+    SiteSurveyPageHandlers siteSurvey;
+    SecurityPageHandlers security;
+    AdvancedPageHandlers advanced;
+    AccessPointPageHandlers accessPoint;
+    MacFilterPageHandlers macFilter;
+    // The Security page's 802.1X group and its login.
+    Security8021xHandlers security8021x{*this};
 
     // Window load, commands and exit.
     void Form_Load();
@@ -99,20 +113,6 @@ public:
 
     // Page controller.
     void SSTab1_Click(int16_t previousTab);
-    // A mouse release on the tab strip: fills tab 3's list when it is shown empty.
-    void SSTab1_MouseUp();
-
-    // Configuration page and profiles.
-    void applyStationConfig();
-    void Profilename_Click();
-    void Profilename_Change();
-    void cmdConfCreate_Click();
-    void CmdConfActivate_Click();
-
-    // Security page: key masks and the enabled state of the key controls.
-    void setKeyMask();
-    void setWepInterface(bool bVisable);
-    void setDefaultKey(bool bVisable);
 
     // The instance number of the adapter selected in AdapterList (empty when
     // none is), and its driver key below HKEY_LOCAL_MACHINE.

@@ -28,7 +28,6 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
-#include <QTreeWidget>
 
 #include <algorithm>
 #include <array>
@@ -285,12 +284,12 @@ void loadWepKeys(MainForm& form, WepSettings& wep)
         state.gstrWepKeys(n) = key.raw();
     }
 
-    form.setKeyMask();
+    form.security.setKeyMask();
 
     wep.keyGenerate = readNumber(registry, wep.valuePath("KeyGenerate"));
     const bool passphrase = wep.keyGenerate == kPassphraseKeys;
     (passphrase ? page.PassPhraseOpt : page.ManualEntryOpt)->setChecked(true);
-    form.setWepInterface(!passphrase);
+    form.security.setWepInterface(!passphrase);
 
     wep.keyInUse = readNumber(registry, wep.valuePath("KeyInUse"));
     const std::array<QRadioButton*, 4> defaultKeys = {page.DefaultKey1, page.DefaultKey2, page.DefaultKey3,
@@ -312,8 +311,8 @@ void fillSecurityPage(MainForm& form)
         page.ManualEntryOpt->setChecked(true);
 
         if (wep.keyLength < 1) {
-            form.setWepInterface(false);
-            form.setDefaultKey(false);
+            form.security.setWepInterface(false);
+            form.security.setDefaultKey(false);
             setDisabled({page.PassPhraseOpt, page.ManualEntryOpt, page.PassPhrase});
             page.PassPhrase->setText(QStringLiteral("*****"));
         } else {
@@ -411,14 +410,4 @@ void MainForm::SSTab1_Click(int16_t /*previousTab*/)
     default:
         break;
     }
-}
-
-// In access-point mode the list shows the connected stations; the station
-// mode's scan on mouse-up belongs to the site survey's handlers.
-void MainForm::SSTab1_MouseUp()
-{
-    if (w.SSTab1->currentIndex() != SiteSurveyTab || w.siteSurveyPage->SiteSurveyListView->isEnabled())
-        return;
-    if (state.gStateFlags(kFlagOperatingMode) == 1)
-        macFilter.Reload_Click();
 }

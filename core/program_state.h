@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 inline constexpr int kAdapterListSize = 10;
 inline constexpr int kAllAdapterListSize = 50;
@@ -70,6 +71,15 @@ struct ProgramState {
     SecProfile gCurSecProfile;
     std::string gSecProfileFile;
     int16_t gbWait8021xOver = 0;
+    // Element 0 is a scratch record that is never written or listed.
+    std::vector<SecProfile> gSecProfiles{1};
+    std::vector<SecProfile> gSecProfilesEdit{1};
+    int32_t gSecProfileIndex = 0;
+    std::string gPromptLogin;
+    std::string gPromptPassword;
+    int32_t gAcGlobalContext = 0;
+    int32_t gAcAdapterContext = 0;
+    std::string gAcAdapterName;
 
     // Values kept by the main window itself.
     int16_t gn8021xAuth = 0;

@@ -50,7 +50,7 @@ void takeAdapterIntoUse(MainForm& form)
     ProgramState& state = form.state;
     resetAdapterInfoTail(state.gCurAdapter);
     if (QV_CALL(adapters, VBQVGetOSVersion) != kSystemWithWirelessService) {
-        form.CmdConfActivate_Click();
+        form.configuration.CmdConfActivate_Click();
         return;
     }
     // An adapter that could not be opened (handle -1) answers the status query
@@ -62,7 +62,7 @@ void takeAdapterIntoUse(MainForm& form)
     }
     state.gbWZCMode = 0;
     QV_CALL(adapters, VBSetWLDisableWirelessZeroConfiguration, &state.gCurAdapter, 1);
-    form.CmdConfActivate_Click();
+    form.configuration.CmdConfActivate_Click();
 }
 
 void showWindowOnTab(MainForm& form, int tab)
@@ -95,7 +95,7 @@ void MainForm::Form_Load()
         takeAdapterIntoUse(*this);
         if (QV_CALL(program.adapters, VBQueryWLIsWindows95) == 1) {
             forms::waitMs(program.clock, 5000);
-            applyStationConfig();
+            configuration.applyStationConfig();
         }
         addTrayIcon();
     }

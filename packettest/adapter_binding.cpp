@@ -10,6 +10,8 @@ CAdapterBinding::CAdapterBinding() = default;
 CAdapterBinding::~CAdapterBinding()
 {
     closeRuns();
+    if (ownsDriverBinding_)
+        QVN_CloseBinding(driverHandle_);
     QvnCloseEvent(requestOverlapped_.event);
     QvnCloseEvent(wakeEvent_);
 }
@@ -19,6 +21,21 @@ bool CAdapterBinding::OpenBinding(int32_t handle)
     if (handle == 0)
         return false;
     driverHandle_ = handle;
+    // A driver binding of the engine's own: engines on one adapter, and raw
+    // reads on its handle, each see every frame and never take one from
+    // another. Without permission for packet sockets binding fails, with the
+    // driver's access error left for the caller. Handles the driver does not
+    // know (an adapter that is not open) stay as they are, and runs on them
+    // end at once.
+    if (handle != -1) {
+        const int32_t binding = QVN_OpenBinding(handle);
+        if (binding) {
+            driverHandle_ = binding;
+            ownsDriverBinding_ = true;
+        } else if (QVN_GetLastError() == kQvnErrorAccessDenied) {
+            return false;
+        }
+    }
     requestOverlapped_.event = QvnCreateEvent(false, false);
     wakeEvent_ = QvnCreateEvent(false, false);
     if (!requestOverlapped_.event || !wakeEvent_)

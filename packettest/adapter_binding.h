@@ -51,7 +51,7 @@ protected:
     // Signalled at the start of a run and by stop requests.
     QvnEvent* wakeEvent() const { return wakeEvent_; }
 
-    int32_t driverHandle_ = 0;
+    int32_t driverHandle_ = 0;  // the engine's own driver binding, or the adapter's handle
     std::atomic<uint32_t> startTick_{0};
     std::atomic<uint32_t> framesSent_{0};
     std::atomic<uint64_t> bytesSent_{0};
@@ -67,6 +67,7 @@ private:
     std::mutex runMutex_;
     std::thread worker_;
     bool closing_ = false;
+    bool ownsDriverBinding_ = false;
 };
 
 } // namespace quadrel

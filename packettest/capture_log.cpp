@@ -61,27 +61,45 @@ std::string formatFrameLines(uint32_t length, const FrameVerdict& verdict)
     return out;
 }
 
-std::string formatFrameDump(const uint8_t* frame, uint32_t length)
+namespace {
+
+// The dump of the log and of the dump reports: an address line with the type
+// field under typeLabel, then 16 bytes a row, with their characters when asked.
+std::string formatDump(const uint8_t* frame, uint32_t length, const char* typeLabel, bool characters)
 {
     std::string out;
     if (length >= 14) {
         out += format("802.3    Dest: %2.2X.%2.2X.%2.2X.%2.2X.%2.2X.%2.2X   Src:  %2.2X.%2.2X.%2.2X.%2.2X.%2.2X.%2.2X    ",
                       frame[0], frame[1], frame[2], frame[3], frame[4], frame[5], frame[6], frame[7], frame[8],
                       frame[9], frame[10], frame[11]);
-        out += format("Length: %d\r\n", frame[12] << 8 | frame[13]);
+        out += format("%s: %d\r\n", typeLabel, frame[12] << 8 | frame[13]);
     }
     for (uint32_t row = 0; row < length; row += kDumpRowBytes) {
         out += format("%6.6X: ", row);
         appendHexCells(out, frame, length, row);
         out += " :";
         appendHexCells(out, frame, length, row + kDumpRowBytes / 2);
-        out += "    ";
-        for (uint32_t i = row; i < row + kDumpRowBytes; ++i)
-            out += i < length && frame[i] >= 0x20 && frame[i] < 0x7F ? static_cast<char>(frame[i]) : '.';
+        if (characters) {
+            out += "    ";
+            for (uint32_t i = row; i < row + kDumpRowBytes; ++i)
+                out += i < length && frame[i] >= 0x20 && frame[i] < 0x7F ? static_cast<char>(frame[i]) : '.';
+        }
         out += "\r\n";
     }
     out += "\r\n";
     return out;
+}
+
+} // namespace
+
+std::string formatFrameDump(const uint8_t* frame, uint32_t length)
+{
+    return formatDump(frame, length, "Length", true);
+}
+
+std::string formatReportDump(const uint8_t* frame, uint32_t length)
+{
+    return formatDump(frame, length, "Length/TYPE", false);
 }
 
 bool CaptureLog::open(const char* path)

@@ -16,6 +16,9 @@ namespace quadrel {
 std::string formatLogHeader(int32_t reportCondition, const std::tm& utc);
 std::string formatFrameLines(uint32_t length, const FrameVerdict& verdict);
 std::string formatFrameDump(const uint8_t* frame, uint32_t length);
+// The dump a capture dialog shows for a dump report: no character column, and
+// the type field named "Length/TYPE".
+std::string formatReportDump(const uint8_t* frame, uint32_t length);
 
 class CaptureLog {
 public:

@@ -1,10 +1,39 @@
-// The test dialogs' entry points. The dialogs are not part of this build yet:
-// each entry point returns at once, as a dialog closed by its user would.
+// The test dialogs' entry points: each runs its dialog modally, with no owner
+// window, and returns when the user has closed it.
 
 #include "packettest/quadrel.h"
 
-void QVTxShowDlg(WLAdapterInfo*) {}
+#include "packettest/dialog_host.h"
+#include "packettest/rx_dialog.h"
+#include "packettest/tx_dialog.h"
+#include "packettest/two_way_dialog.h"
 
-void QVRxShowDlg(WLAdapterInfo*) {}
+namespace {
 
-void QV2WayShowDlg(WLAdapterInfo*) {}
+template <typename Dialog>
+void showDialog(WLAdapterInfo* adapter)
+{
+    quadrel::runOnGuiThread([adapter] {
+        forms::QtDialogs messages;
+        Dialog dialog(adapter, messages);
+        if (dialog.OnInitDialog())
+            dialog.exec();
+    });
+}
+
+} // namespace
+
+void QVTxShowDlg(WLAdapterInfo* adapter)
+{
+    showDialog<CTxDlg>(adapter);
+}
+
+void QVRxShowDlg(WLAdapterInfo* adapter)
+{
+    showDialog<CRxDlg>(adapter);
+}
+
+void QV2WayShowDlg(WLAdapterInfo* adapter)
+{
+    showDialog<C2WayDlg>(adapter);
+}

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quadrel {
@@ -46,6 +47,8 @@ class FrameClassifier {
 public:
     // Resets the counters and takes the options and patterns for one capture.
     void begin(const CaptureOptions& options, CapturePatterns patterns, const MacAddress& ownAddress);
+    // Patterns set while the capture runs apply from the next frame on.
+    void setPatterns(CapturePatterns patterns) { patterns_ = std::move(patterns); }
     // Releases the patterns and the custom reference.
     void end();
     // Judges one usable frame; the frame is untrusted and may be any length.

@@ -46,18 +46,23 @@ bool CRxEngine::StartCapture(const CaptureRequest& request)
             options.remote.emplace();
             std::memcpy(options.remote->data(), request.remote, options.remote->size());
         }
-        CapturePatterns patterns;
         {
             std::lock_guard lock(patternMutex_);
-            patterns = std::exchange(pendingPatterns_, {});
+            capturePatterns_ = std::exchange(nextPatterns_, {});
+            classifier_.begin(options, capturePatterns_, ownAddress());
+            patternsChanged_ = false;
         }
         reporter_.begin(request.reports, request.logPath);
-        classifier_.begin(options, std::move(patterns), ownAddress());
         done_ = request.done;
         doneArgument_ = request.doneArgument;
+        std::lock_guard lock(readyMutex_);
+        ready_ = false;
     };
-    if (startRun(prepare, [this] { CaptureThreadProc(); }))
+    if (startRun(prepare, [this] { CaptureThreadProc(); })) {
+        std::unique_lock lock(readyMutex_);
+        readyChanged_.wait(lock, [this] { return ready_; });
         return true;
+    }
     // Only a log this request opened is closed: a refused request leaves the
     // running capture's log alone.
     if (prepared)
@@ -74,22 +79,27 @@ bool CRxEngine::StopCapture()
 
 bool CRxEngine::SetStartPattern(const uint8_t* bytes, int32_t length)
 {
-    return setPattern(pendingPatterns_.start, bytes, length);
+    return setPattern(&CapturePatterns::start, bytes, length);
 }
 
 bool CRxEngine::SetEndPattern(const uint8_t* bytes, int32_t length)
 {
-    return setPattern(pendingPatterns_.end, bytes, length);
+    return setPattern(&CapturePatterns::end, bytes, length);
 }
 
 bool CRxEngine::SetExpectedPattern(const uint8_t* bytes, int32_t length)
 {
-    return setPattern(pendingPatterns_.expected, bytes, length);
+    return setPattern(&CapturePatterns::expected, bytes, length);
 }
 
-bool CRxEngine::setPattern(std::optional<std::vector<uint8_t>>& pattern, const uint8_t* bytes, int32_t length)
+bool CRxEngine::setPattern(std::optional<std::vector<uint8_t>> CapturePatterns::*which, const uint8_t* bytes,
+                           int32_t length)
 {
     std::lock_guard lock(patternMutex_);
+    const bool running = isRunning();
+    auto& pattern = (running ? capturePatterns_ : nextPatterns_).*which;
+    if (running)
+        patternsChanged_ = true;
     pattern.reset();
     if (!bytes)
         return true;
@@ -103,6 +113,24 @@ bool CRxEngine::setPattern(std::optional<std::vector<uint8_t>>& pattern, const u
     return true;
 }
 
+void CRxEngine::takeChangedPatterns()
+{
+    if (!patternsChanged_.load(std::memory_order_relaxed))
+        return;
+    std::lock_guard lock(patternMutex_);
+    patternsChanged_ = false;
+    classifier_.setPatterns(capturePatterns_);
+}
+
+void CRxEngine::markReady()
+{
+    {
+        std::lock_guard lock(readyMutex_);
+        ready_ = true;
+    }
+    readyChanged_.notify_all();
+}
+
 void CRxEngine::CaptureThreadProc()
 {
     std::unique_ptr<ReadRecord[]> records;
@@ -111,6 +139,7 @@ void CRxEngine::CaptureThreadProc()
     if (!records) {
         reporter_.closeLog();
         classifier_.end();
+        markReady();
         endRun(nullptr, nullptr);
         return;
     }
@@ -126,6 +155,7 @@ void CRxEngine::CaptureThreadProc()
     }
     if (!SetCaptureFilter())
         requestStop();
+    markReady();
     while (isRunning())
         QvnWaitForEvent(wakeEvent(), kCaptureWaitMs, true);
 
@@ -134,7 +164,12 @@ void CRxEngine::CaptureThreadProc()
     for (size_t i = 0; i < kQueuedReads; ++i)
         QVN_CancelPacketRead(driverHandle_, &records[i].packet);
     records.reset();
-    classifier_.end();
+    {
+        std::lock_guard lock(patternMutex_);
+        capturePatterns_ = {};
+        patternsChanged_ = false;
+        classifier_.end();
+    }
     endRun(done_, doneArgument_);
 }
 
@@ -159,6 +194,7 @@ void CRxEngine::OnReadComplete(uint32_t, uint32_t, QvnOverlapped* overlapped)
     CRxEngine* engine = record->engine;
     QVRAS_PACKET& packet = record->packet;
     if (packet.status == 0 && engine->isRunning()) {
+        engine->takeChangedPatterns();
         const uint32_t length = std::min<uint32_t>(packet.length, sizeof packet.frame);
         engine->classifier_.ClassifyFrame(packet.frame, length, *engine);
     }

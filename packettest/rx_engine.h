@@ -8,6 +8,7 @@
 #include "packettest/capture_reporter.h"
 #include "packettest/frame_classifier.h"
 
+#include <condition_variable>
 #include <memory>
 
 namespace quadrel {
@@ -30,10 +31,15 @@ public:
     CRxEngine();
     ~CRxEngine() override;
 
-    // False while a capture goes on or when no thread could be started.
+    // False while a capture goes on or when no thread could be started. Returns
+    // once the capture's reads are queued and its packet filter is set, so
+    // every frame sent from then on is seen.
     bool StartCapture(const CaptureRequest& request);
     bool StopCapture();
     // Null clears the pattern (true); a length of 0 or less clears it (false).
+    // A pattern set while a capture runs applies to it from the next frame;
+    // one set between captures applies to the next. Either is released when
+    // its capture ends.
     bool SetStartPattern(const uint8_t* bytes, int32_t length);
     bool SetEndPattern(const uint8_t* bytes, int32_t length);
     bool SetExpectedPattern(const uint8_t* bytes, int32_t length);
@@ -48,13 +54,21 @@ private:
     bool SetCaptureFilter();
     void queueRead(ReadRecord& record);
     static void OnReadComplete(uint32_t error, uint32_t bytes, QvnOverlapped* overlapped);
-    bool setPattern(std::optional<std::vector<uint8_t>>& pattern, const uint8_t* bytes, int32_t length);
+    bool setPattern(std::optional<std::vector<uint8_t>> CapturePatterns::*which, const uint8_t* bytes, int32_t length);
+    // The capture thread takes the patterns set since the last frame.
+    void takeChangedPatterns();
+    void markReady();
 
     void reportFrame(const uint8_t* frame, uint32_t length, const FrameVerdict& verdict) override;
     void stopCapture() override { StopCapture(); }
 
     std::mutex patternMutex_;
-    CapturePatterns pendingPatterns_;
+    CapturePatterns capturePatterns_;  // of the running capture, for its thread to take
+    CapturePatterns nextPatterns_;     // set between captures
+    std::atomic<bool> patternsChanged_{false};
+    std::mutex readyMutex_;
+    std::condition_variable readyChanged_;
+    bool ready_ = false;
     FrameClassifier classifier_;
     CaptureReporter reporter_;
     QuadrelCallback done_ = nullptr;

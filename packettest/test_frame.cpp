@@ -5,14 +5,42 @@
 
 namespace quadrel {
 
+namespace {
+
+// The sum of the bytes modulo 256, sixteen bytes at a time: each lane of the
+// vector adds its own bytes and wraps at 256, as the sum does.
+uint8_t byteSum(const uint8_t* bytes, uint32_t count)
+{
+    using Lanes = uint8_t __attribute__((vector_size(16)));
+    Lanes lanes = {};
+    uint32_t i = 0;
+    for (; i + sizeof lanes <= count; i += sizeof lanes) {
+        Lanes next;
+        std::memcpy(&next, bytes + i, sizeof next);
+        lanes += next;
+    }
+    uint8_t sum = 0;
+    for (size_t lane = 0; lane < sizeof lanes; ++lane)
+        sum = static_cast<uint8_t>(sum + lanes[lane]);
+    for (; i < count; ++i)
+        sum = static_cast<uint8_t>(sum + bytes[i]);
+    return sum;
+}
+
+// 0, 1, … 255, twice: any run of 256 counting bytes is a slice of it.
+constexpr std::array<uint8_t, 512> kCountingBytes = [] {
+    std::array<uint8_t, 512> bytes{};
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i);
+    return bytes;
+}();
+
+} // namespace
+
 uint8_t testFrameChecksum(const uint8_t* frame, uint32_t length)
 {
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i < kChecksumOffset; ++i)
-        sum += frame[i];
-    for (uint32_t i = kTestHeaderLength; i < length; ++i)
-        sum += frame[i];
-    return static_cast<uint8_t>(sum);
+    const uint32_t payload = length > kTestHeaderLength ? length - kTestHeaderLength : 0;
+    return static_cast<uint8_t>(byteSum(frame, kChecksumOffset) + byteSum(frame + kTestHeaderLength, payload));
 }
 
 void swapTestHeader(uint8_t* frame)
@@ -75,10 +103,12 @@ void TestFrameBuilder::writePayload(int32_t pattern, uint8_t* payload, uint32_t 
     case kPatternOnes:
         std::memset(payload, 0xFF, length);
         break;
-    case kPatternCounting:
-        for (uint32_t i = 0; i < length; ++i)
-            payload[i] = static_cast<uint8_t>(sequence_ + i);
+    case kPatternCounting: {
+        const auto start = static_cast<uint8_t>(sequence_);
+        for (uint32_t done = 0; done < length; done += 256)
+            std::memcpy(payload + done, kCountingBytes.data() + start, std::min<uint32_t>(256, length - done));
         break;
+    }
     case kPatternFill:
         std::memset(payload, fillByte_++, length);
         break;

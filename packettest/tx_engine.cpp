@@ -1,5 +1,6 @@
 #include "packettest/tx_engine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -9,6 +10,8 @@ namespace quadrel {
 namespace {
 
 constexpr uint32_t kCompletionWaitMs = 1000;
+// Frames handed to the driver and not yet completed, at interval 0.
+constexpr uint32_t kSendWindow = 256;
 constexpr char kSendTag[4] = {'S', 'E', 'N', 'D'};
 
 } // namespace
@@ -24,6 +27,8 @@ struct SendRecord {
     uint8_t frame[kMaxFrameLength];
 };
 static_assert(offsetof(SendRecord, overlapped) == 0);
+
+CTxEngine::CTxEngine() = default;
 
 CTxEngine::~CTxEngine()
 {
@@ -78,35 +83,61 @@ void CTxEngine::SendThreadProc()
     }
     startTick_ = QvnGetTickCount();
     const bool canSend = QVN_IsWindowsNT();
+    const bool paced = run_.intervalMs > 0;
+    // Paced, one frame is in flight at a time; otherwise the driver gets a
+    // window of frames to hand to the kernel in batches.
+    const uint32_t window = paced ? 1 : kSendWindow;
+    const auto interval = std::chrono::milliseconds(run_.intervalMs);
+    auto due = std::chrono::steady_clock::now() + interval;
     for (;;) {
-        QvnWaitForEvent(wakeEvent(), kCompletionWaitMs, true);
-        // The pause runs no completions, but a stop request ends it.
-        if (run_.intervalMs > 0 && isRunning())
-            QvnWaitForEvent(wakeEvent(), static_cast<uint32_t>(run_.intervalMs), false);
         if (run_.frameCount && framesSent_ >= run_.frameCount)
             requestStop();
         if (!isRunning())
             break;
-        SendRecord* record = BuildTestFrame();
-        if (!record)
+        const uint32_t inFlight = inFlight_;
+        if (inFlight >= window || (run_.frameCount && framesSent_ + inFlight >= run_.frameCount)) {
+            QvnWaitForEvent(wakeEvent(), kCompletionWaitMs, true);
             continue;
-        if (!canSend) {
-            delete record;
+        }
+        if (paced && !waitUntil(due))
+            break;
+        SendRecord* record = BuildTestFrame();
+        if (!record || !canSend) {
+            FreeSendRecord(record);
+            QvnWaitForEvent(wakeEvent(), kCompletionWaitMs, true);
             continue;
         }
         ++inFlight_;
-        if (QVN_PacketSendEx(driverHandle_, record->frame, record->length, &record->bytesDone, &record->overlapped,
-                             OnSendComplete)
-            || QVN_GetLastError() == kQvnErrorIoPending)
-            continue;
-        --inFlight_;
-        delete record;
-        break;
+        if (!QVN_PacketSendEx(driverHandle_, record->frame, record->length, &record->bytesDone, &record->overlapped,
+                              OnSendComplete)
+            && QVN_GetLastError() != kQvnErrorIoPending) {
+            --inFlight_;
+            FreeSendRecord(record);
+            break;
+        }
+        // Each frame is due one interval after the previous one; a late frame
+        // moves the schedule rather than making the next ones hurry.
+        if (paced)
+            due = std::max(due + interval, std::chrono::steady_clock::now());
     }
+    requestStop();
     // Frames still in flight complete here, before the engine can be released.
     while (inFlight_ > 0 && QvnWaitForEvent(nullptr, kCompletionWaitMs, true) == kQvnWaitIoCompletion) {
     }
     endRun(run_.done, run_.doneArgument);
+}
+
+bool CTxEngine::waitUntil(std::chrono::steady_clock::time_point due)
+{
+    // The pause runs no completions, but a stop request ends it.
+    for (;;) {
+        if (!isRunning())
+            return false;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return true;
+        QvnWaitForEvent(wakeEvent(), static_cast<uint32_t>(left.count()), false);
+    }
 }
 
 SendRecord* CTxEngine::BuildTestFrame()
@@ -114,14 +145,20 @@ SendRecord* CTxEngine::BuildTestFrame()
     if (driverHandle_ == -1)
         return nullptr;
     // The frame bytes are all written by the builder; only the fields are cleared.
-    auto* record = new (std::nothrow) SendRecord;
+    SendRecord* record = nullptr;
+    if (!spareRecords_.empty()) {
+        record = spareRecords_.back().release();
+        spareRecords_.pop_back();
+    } else {
+        record = new (std::nothrow) SendRecord;
+    }
     if (!record)
         return nullptr;
     record->overlapped = {};
     record->bytesDone = 0;
     record->length = builder_->build(run_.payloadLength, record->frame);
     if (record->length == 0) {
-        delete record;
+        FreeSendRecord(record);
         return nullptr;
     }
     std::memcpy(record->tag, kSendTag, sizeof kSendTag);
@@ -129,15 +166,36 @@ SendRecord* CTxEngine::BuildTestFrame()
     return record;
 }
 
-void CTxEngine::OnSendComplete(uint32_t, uint32_t, QvnOverlapped* overlapped)
+void CTxEngine::OnSendComplete(uint32_t error, uint32_t, QvnOverlapped* overlapped)
 {
     auto* record = reinterpret_cast<SendRecord*>(overlapped);
     if (std::memcmp(record->tag, kSendTag, sizeof kSendTag) != 0)
         return;
     CTxEngine* engine = record->engine;
-    ++engine->framesSent_;
-    engine->bytesSent_ += record->length;
+    // A frame the link refused ends the run, as a refused send does.
+    if (error) {
+        engine->requestStop();
+    } else {
+        ++engine->framesSent_;
+        engine->bytesSent_ += record->length;
+    }
     --engine->inFlight_;
+    engine->FreeSendRecord(record);
+}
+
+void CTxEngine::FreeSendRecord(SendRecord* record)
+{
+    if (!record)
+        return;
+    std::memset(record->tag, 0, sizeof record->tag);
+    // Records of the run are kept for its next frames, as many as it has in flight.
+    try {
+        if (spareRecords_.size() < kSendWindow) {
+            spareRecords_.emplace_back(record);
+            return;
+        }
+    } catch (const std::bad_alloc&) {
+    }
     delete record;
 }
 

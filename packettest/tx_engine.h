@@ -1,11 +1,13 @@
 #pragma once
 
-// CTxEngine: sends test frames one after the other on a worker thread, paced by
-// the completion of the previous frame and an interval, until a frame count is
-// reached or the caller stops it.
+// CTxEngine: sends test frames on a worker thread, until a frame count is
+// reached or the caller stops it: one frame every interval, or with no
+// interval a window of frames in flight at the driver.
 
 #include "packettest/adapter_binding.h"
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,6 +31,7 @@ struct SendRequest {
 
 class CTxEngine : public CAdapterBinding {
 public:
+    CTxEngine();
     ~CTxEngine() override;
 
     // False for a negative interval, while a run goes on, or when no thread
@@ -40,14 +43,19 @@ public:
 
 private:
     void SendThreadProc();
+    // False when a stop request came first.
+    bool waitUntil(std::chrono::steady_clock::time_point due);
     SendRecord* BuildTestFrame();
     static void OnSendComplete(uint32_t error, uint32_t bytes, QvnOverlapped* overlapped);
+    // Untags a record and keeps it for a later frame of the run, or frees it.
+    void FreeSendRecord(SendRecord* record);
 
     std::mutex patternMutex_;
     std::vector<uint8_t> customPattern_;
     SendRequest run_;
     std::optional<TestFrameBuilder> builder_;
     std::atomic<uint32_t> inFlight_{0};
+    std::vector<std::unique_ptr<SendRecord>> spareRecords_;  // worker thread only
 };
 
 } // namespace quadrel

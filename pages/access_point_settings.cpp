@@ -198,7 +198,7 @@ void AccessPointPageHandlers::applyModeSettings()
 {
     const int16_t mode = program.state.gStateFlags(kFlagOperatingMode);
     if (mode == 0) {
-        form.CmdConfActivate_Click();
+        form.configuration.CmdConfActivate_Click();
         return;
     }
     if (mode != 1)

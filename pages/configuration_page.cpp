@@ -3,6 +3,7 @@
 #include "core/named_controls.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,6 +30,10 @@ ConfigurationPage::ConfigurationPage(QWidget* parent)
 {
     fmConfProfile = named<QGroupBox>("fmConfProfile", this);
     Profilename = editableCombo("Profilename", fmConfProfile);
+    // Stored names differ in more than letter case: typing or Enter never
+    // turns the typed name into a stored one of other case.
+    if (QCompleter* completer = Profilename->completer())
+        completer->setCaseSensitivity(Qt::CaseSensitive);
     cmdConfRemove = named<QPushButton>("cmdConfRemove", fmConfProfile);
     cmdConfCreate = named<QPushButton>("cmdConfCreate", fmConfProfile);
     CmdConfActivate = named<QPushButton>("CmdConfActivate", fmConfProfile);
@@ -39,6 +44,7 @@ ConfigurationPage::ConfigurationPage(QWidget* parent)
     lblConfSSID = named<QLabel>("lblConfSSID", fmConfConf);
     SetSSID = named<QLineEdit>("SetSSID", fmConfConf);
     SetSSID->setText(QStringLiteral("any"));
+    SetSSID->setMaxLength(32); // the longest network name
     lblConfTransferRate = named<QLabel>("lblConfTransferRate", fmConfConf);
     TxRate = editableCombo("TxRate", fmConfConf);
     lblConfChannel = named<QLabel>("lblConfChannel", fmConfConf);

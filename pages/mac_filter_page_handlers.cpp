@@ -9,7 +9,6 @@
 #include "pages/stored_settings.h"
 #include "platform/forms/string_table.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -21,8 +20,8 @@
 
 namespace {
 
-// Station list column widths: 5175 twips for the address, none for the others.
-constexpr int kStationColumnWidth = 345;
+// The station list's address column; the others get no width.
+constexpr float kStationColumnTwips = 5175;
 constexpr int kStationListWaitMs = 3000;
 
 std::string entryNumber(int index) { return std::to_string(index + 1); }
@@ -140,7 +139,7 @@ void MacFilterPageHandlers::Reload_Click()
     list.headerItem()->setText(0, QStringLiteral("Station MAC Address"));
     list.header()->setMinimumSectionSize(0);
     list.header()->setStretchLastSection(false);
-    list.setColumnWidth(0, kStationColumnWidth);
+    list.setColumnWidth(0, static_cast<int>(kStationColumnTwips / kTwipsPerPixel));
     for (int column = 1; column < list.columnCount(); ++column)
         list.setColumnWidth(column, 0);
     for (int i = 1; i <= state.gStationList.size(); ++i) {
@@ -149,9 +148,7 @@ void MacFilterPageHandlers::Reload_Click()
             list.addTopLevelItem(new QTreeWidgetItem({QString::fromLatin1(macText(station.mac))}));
     }
 
-    QPalette palette = list.palette();
-    palette.setColor(QPalette::Base, QApplication::palette(&list).color(QPalette::Base));
-    list.setPalette(palette);
+    setListBackground(list, QPalette::Base);
     list.setEnabled(true);
     program.dialogs.setPointer(forms::Pointer::Normal);
     stationList.Reload->setEnabled(true);

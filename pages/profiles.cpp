@@ -1,6 +1,8 @@
 // The profile box of the Configuration page: typing and selecting a name, and
 // Create and Activate.
 
+#include "pages/configuration_page_handlers.h"
+
 #include "core/main_form.h"
 
 #include "core/link_info_page.h"
@@ -102,14 +104,6 @@ void showStationLayout(MainForm& form)
     form.w.linkInfoPage->DisplayUnit->setEnabled(true);
     tabs.setTabText(3, forms::loadString(1035));
     form.w.setWindowTitle(forms::loadString(1073) + QStringLiteral(" ") + forms::loadString(1109));
-}
-
-// The entry the box's text names: the profile acted on. The box keeps its
-// selected position while a name is typed over it, so the position is taken
-// from the name, never from a selection that shows another profile.
-int namedEntryPosition(QComboBox& box)
-{
-    return box.findText(box.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 // Sends every value of the profile at the box's position to the adapter, in
@@ -288,12 +282,20 @@ void writeProfile(RegEdit& registry, const std::string& name, const std::vector<
     }
 }
 
+// Create refuses a name it cannot store as it was typed: the registry keeps
+// single-byte names and compares them without letter case, so "home" would
+// overwrite the stored "Home".
+void refuseName(ProgramContext& program, const QString& text)
+{
+    program.dialogs.messageBox(text, forms::MsgButtons::Ok, forms::MsgIcon::Question, forms::loadString(1072));
+}
+
 } // namespace
 
-void MainForm::Profilename_Change()
+void ConfigurationPageHandlers::Profilename_Change()
 {
-    ConfigurationPage& conf = *w.configurationPage;
-    const std::string name = profileName(*this);
+    ConfigurationPage& conf = page;
+    const std::string name = profileName(form);
     if (state.gProfileLinkNumber == 0 && name != "Default")
         setProfileButtons(conf, false);
     for (int32_t n = 1; n <= state.gProfileLinkNumber; ++n) {
@@ -304,52 +306,61 @@ void MainForm::Profilename_Change()
     }
 }
 
-void MainForm::Profilename_Click()
+void ConfigurationPageHandlers::Profilename_Click()
 {
-    ConfigurationPage& conf = *w.configurationPage;
+    ConfigurationPage& conf = page;
     conf.cmdConfCreate->setEnabled(false);
     conf.CmdConfActivate->setEnabled(true);
-    conf.cmdConfRemove->setEnabled(profileName(*this) != "Default");
-    loadConfProfile(*this);
+    conf.cmdConfRemove->setEnabled(profileName(form) != "Default");
+    loadConfProfile(form);
 }
 
-// Stores the working settings, not the page's unapplied edits, under the name
-// in the box. A new name joins the list as the active profile. An empty or
-// blank name names no profile: nothing is stored and the buttons stay as they are.
-void MainForm::cmdConfCreate_Click()
+// Stores the working settings, not the page's unapplied edits, under the new
+// name in the box, which joins the list as the active profile. An empty or
+// blank name names no profile: nothing is stored and the buttons stay as they
+// are. A stored profile is never overwritten.
+void ConfigurationPageHandlers::cmdConfCreate_Click()
 {
     const auto batch = program.registry.batch();
-    Timer1_Timer();
+    form.Timer1_Timer();
 
-    ConfigurationPage& conf = *w.configurationPage;
-    const std::string name = profileName(*this);
+    ConfigurationPage& conf = page;
+    QComboBox& box = *conf.Profilename;
+    const QString entry = box.currentText();
+    const std::string name = latin1(entry);
     if (forms::trimBlanks(name).empty())
         return;
+    if (!fitsSingleByte(entry)) {
+        refuseName(program, QStringLiteral("The profile name \"%1\" holds characters that cannot be stored. "
+                                           "Use letters of Western European languages only.")
+                                .arg(entry));
+        return;
+    }
+    for (int position = 0; position < box.count(); ++position) {
+        if (box.itemText(position).compare(entry, Qt::CaseInsensitive) == 0) {
+            refuseName(program, QStringLiteral("A profile named \"%1\" is already stored. Choose another name, "
+                                               "or pick that profile from the list.")
+                                    .arg(box.itemText(position)));
+            return;
+        }
+    }
     const std::vector<ProfileValue> values = profileValues(state.gCurConfig);
     if (!storableAsNumbers(values))
         return;
 
-    QComboBox& box = *conf.Profilename;
-    const QString entry = QString::fromLatin1(name);
-    bool listed = false;
-    for (int position = 0; position < state.gProfileLinkNumber && position < box.count(); ++position)
-        listed = listed || box.itemText(position) == entry;
-
-    if (!listed) {
-        {
-            // The new profile is the active one: the box shows it selected, with
-            // nothing loaded from the key that is only being written.
-            const QSignalBlocker blocker(&box);
-            box.addItem(entry);
-            box.setCurrentIndex(box.count() - 1);
-        }
-        ++state.gProfileLinkNumber;
-        state.gDefaultProfileLink = state.gProfileLinkNumber;
-        const std::string count = regpath::signedNumberText(state.gProfileLinkNumber);
-        program.registry.regWriteString(regpath::ownValue("DefaultProfileLink"), count);
-        program.registry.regWriteString(regpath::ownValue("ProfileLinkNumber"), count);
-        program.registry.regWriteString(regpath::ownValue(regpath::profileLinkName(state.gProfileLinkNumber)), name);
+    {
+        // The new profile is the active one: the box shows it selected, with
+        // nothing loaded from the key that is only being written.
+        const QSignalBlocker blocker(&box);
+        box.addItem(entry);
+        box.setCurrentIndex(box.count() - 1);
     }
+    ++state.gProfileLinkNumber;
+    state.gDefaultProfileLink = state.gProfileLinkNumber;
+    const std::string count = regpath::signedNumberText(state.gProfileLinkNumber);
+    program.registry.regWriteString(regpath::ownValue("DefaultProfileLink"), count);
+    program.registry.regWriteString(regpath::ownValue("ProfileLinkNumber"), count);
+    program.registry.regWriteString(regpath::ownValue(regpath::profileLinkName(state.gProfileLinkNumber)), name);
 
     writeProfile(program.registry, name, values);
 
@@ -361,11 +372,11 @@ void MainForm::cmdConfCreate_Click()
 // Sends the profile named in the box to the adapter and makes it the active
 // one; under access-point firmware it switches the window to access-point mode
 // instead. A stored number that a control cannot show ends it there.
-void MainForm::CmdConfActivate_Click()
+void ConfigurationPageHandlers::CmdConfActivate_Click()
 {
     const auto batch = program.registry.batch();
-    ConfigurationPage& conf = *w.configurationPage;
-    LinkInfoPage& info = *w.linkInfoPage;
+    ConfigurationPage& conf = page;
+    LinkInfoPage& info = *form.w.linkInfoPage;
     conf.CmdConfActivate->setEnabled(false);
     state.gStateFlags(kFlagBusy) = 1;
     resetAdapterInfoTail(state.gCurAdapter);
@@ -374,11 +385,11 @@ void MainForm::CmdConfActivate_Click()
         if (QV_CALL(program.adapters, VBQueryWLFirmwareModeSTAAP, &state.gCurAdapter) == 1) {
             info.APOption->setChecked(true);
             state.gStateFlags(kFlagOperatingMode) = 0;
-            w.SSTab1->setTabText(3, forms::loadString(1110));
-            switchOperatingMode();
+            form.w.SSTab1->setTabText(3, forms::loadString(1110));
+            form.switchOperatingMode();
         } else {
             info.StationOption->setChecked(true);
-            showStationLayout(*this);
+            showStationLayout(form);
             const int position = namedEntryPosition(*conf.Profilename);
             if (position < 0) {
                 // The mode switch that ran this shows the hourglass until it ends.
@@ -386,7 +397,7 @@ void MainForm::CmdConfActivate_Click()
                 state.gStateFlags(kFlagBusy) = 0;
                 return;
             }
-            sendProfile(*this, position);
+            sendProfile(form, position);
         }
     } catch (const RunTimeFailure&) {
         program.dialogs.setPointer(forms::Pointer::Normal);

@@ -20,6 +20,11 @@ std::string latin1(const QString& text)
     return text.toLatin1().toStdString();
 }
 
+bool fitsSingleByte(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
 void selectPosition(QComboBox& list, int64_t position)
 {
     if (!selectIfListed(list, position))
@@ -32,6 +37,11 @@ bool selectIfListed(QComboBox& list, int64_t position)
         return false;
     list.setCurrentIndex(static_cast<int>(position));
     return true;
+}
+
+int namedEntryPosition(QComboBox& box)
+{
+    return box.findText(box.currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
 }
 
 void setSliderValue(QSlider& slider, int32_t value)

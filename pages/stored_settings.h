@@ -28,6 +28,8 @@ int32_t readNumber(RegEdit& registry, std::string_view valuePath);
 
 // The window's texts are single-byte.
 std::string latin1(const QString& text);
+// False when a character has no single-byte form (latin1 would give "?").
+bool fitsSingleByte(const QString& text);
 
 // Selects the position (-1: no selection); a position the list does not hold
 // throws RunTimeFailure.
@@ -35,6 +37,11 @@ void selectPosition(QComboBox& list, int64_t position);
 // Selects the position when the list holds it (or it is -1); false otherwise,
 // leaving the list as it was.
 bool selectIfListed(QComboBox& list, int64_t position);
+// The profile box's entry that its text names exactly: the profile acted on.
+// The box keeps its selected position while a name is typed over it, so the
+// position is taken from the name, never from a selection that shows another
+// profile. -1 when no entry has that name.
+int namedEntryPosition(QComboBox& box);
 // A value outside the slider's range throws RunTimeFailure.
 void setSliderValue(QSlider& slider, int32_t value);
 

@@ -1,4 +1,8 @@
-#include "security/key_masks.h"
+// The WEP key boxes show a row of asterisks as long as a key of the selected
+// format, never a stored key; a key typed over the mask is checked when the
+// Security page is applied.
+
+#include "security/security_page_handlers.h"
 
 #include "core/hex_text.h"
 #include "core/main_form.h"
@@ -9,7 +13,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include <array>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -17,8 +21,7 @@ namespace {
 constexpr int kKeyLength64 = 1;
 constexpr int kKeyLength128 = 2;
 
-// Every mask begins with these; a box that does is taken to hold no typed key.
-const QString kMaskStart = QStringLiteral("*****");
+const QString kNeutralText(kNeutralKeyLength, u'*');
 
 struct KeyFormat {
     int characters;
@@ -39,17 +42,19 @@ std::optional<KeyFormat> keyFormat(int keyLength, bool ascii)
     }
 }
 
-std::array<QLineEdit*, 4> keyBoxes(const SecurityPage& page)
+// The format selected on the page, when a key type is selected at all.
+std::optional<KeyFormat> selectedFormat(const SecurityPage& page)
 {
-    return {page.NetworkKey1, page.NetworkKey2, page.NetworkKey3, page.NetworkKey4};
+    const bool ascii = page.ASCIIOption->isChecked();
+    if (!ascii && !page.HEXOption->isChecked())
+        return std::nullopt;
+    return keyFormat(page.KeyLength->currentIndex(), ascii);
 }
 
-bool refuseKey(MainForm& form, QLineEdit& box, const QString& message)
+// "Please re-enter Key 2 ." after the reason.
+QString retypeMessage(const QString& reason, int16_t keyid)
 {
-    box.setFocus();
-    form.program.dialogs.messageBox(message, forms::MsgButtons::Ok, forms::MsgIcon::Question,
-                                    forms::loadString(1072));
-    return false;
+    return reason + QStringLiteral("\r\n") + forms::loadString(1086) + QString::number(keyid) + QStringLiteral(" .");
 }
 
 // A key is sent as single-byte text: a character outside it cannot be part of one.
@@ -62,46 +67,78 @@ bool isKeyCharacter(QChar c, bool ascii)
 
 } // namespace
 
-void MainForm::setKeyMask()
+void SecurityPageHandlers::setKeyMask()
 {
-    const SecurityPage& page = *w.securityPage;
-    const bool ascii = page.ASCIIOption->isChecked();
-    if (!ascii && !page.HEXOption->isChecked())
-        return;
-    const std::optional<KeyFormat> format = keyFormat(page.KeyLength->currentIndex(), ascii);
+    const std::optional<KeyFormat> format = selectedFormat(page);
     if (!format)
         return;
-    for (QLineEdit* box : keyBoxes(page)) {
-        box->setMaxLength(format->characters);
-        box->setText(QString(format->characters, u'*'));
+    for (int n = 1; n <= 4; ++n) {
+        keyBox(n).setMaxLength(format->characters);
+        keyBox(n).setText(QString(format->characters, u'*'));
     }
 }
 
-bool checkKeyValid(MainForm& form, QLineEdit& ocontrol, int16_t keyid)
+void SecurityPageHandlers::setTBLength()
 {
+    const std::optional<KeyFormat> format = selectedFormat(page);
+    if (!format)
+        return;
+    for (int n = 1; n <= 4; ++n)
+        keyBox(n).setMaxLength(format->characters);
+}
+
+void SecurityPageHandlers::showNeutralText(int n)
+{
+    // A box cuts a text to its maximum length; the neutral text is longer than
+    // some masks, and no key is typed over it.
+    QLineEdit& box = keyBox(n);
+    box.setMaxLength(std::max(box.maxLength(), kNeutralKeyLength));
+    box.setText(kNeutralText);
+}
+
+void SecurityPageHandlers::maskKeys()
+{
+    for (int n = 1; n <= 4; ++n) {
+        QLineEdit& box = keyBox(n);
+        if (box.text() != kNeutralText) {
+            state.gstrWepKeys(n) = box.text().toLatin1().toStdString();
+            showNeutralText(n);
+        }
+    }
+}
+
+bool SecurityPageHandlers::checkKeyValid(QLineEdit& ocontrol, int16_t keyid)
+{
+    const bool ascii = page.ASCIIOption->isChecked();
+    const std::optional<KeyFormat> format = keyFormat(page.KeyLength->currentIndex(), ascii);
     const QString text = ocontrol.text();
-    if (text.startsWith(kMaskStart))
+    // Only the mask itself means "no key typed": a key may well begin with asterisks.
+    if (text == kNeutralText || (format && text == QString(format->characters, u'*')))
         return true;
 
-    const SecurityPage& page = *form.w.securityPage;
-    const bool ascii = page.ASCIIOption->isChecked();
-    if (const std::optional<KeyFormat> format = keyFormat(page.KeyLength->currentIndex(), ascii)) {
+    auto refuse = [&](const QString& message) {
+        ocontrol.setFocus(); // a disabled box does not take it, and that is all
+        program.dialogs.messageBox(message, forms::MsgButtons::Ok, forms::MsgIcon::Question, forms::loadString(1072));
+        return false;
+    };
+
+    if (format) {
         if (text.size() != format->characters)
-            return refuseKey(form, ocontrol,
-                             forms::loadString(format->wrongLengthMessage) + QStringLiteral("\r\n")
-                                 + forms::loadString(1086) + QString::number(keyid) + QStringLiteral(" ."));
-        ProgramState& state = form.state;
+            return refuse(retypeMessage(forms::loadString(format->wrongLengthMessage), keyid));
         (state.gStateFlags(kFlagOperatingMode) == 1 ? state.gCurConfig.AP_KeyMaxLength
                                                      : state.gCurConfig.KeyMaxLength) = format->characters;
     }
 
     for (const QChar c : text) {
         if (!isKeyCharacter(c, ascii))
-            return refuseKey(form, ocontrol,
-                             forms::loadString(1082) + QStringLiteral(" ") + QString::number(keyid)
-                                 + QStringLiteral(" ") + forms::loadString(1083));
+            return refuse(forms::loadString(1082) + QStringLiteral(" ") + QString::number(keyid) + QStringLiteral(" ")
+                          + forms::loadString(1083));
     }
+    // The adapter is sent the key without its outer blanks, and a key of that
+    // length is another key or none: such a key is refused, not cut.
+    if (text.startsWith(u' ') || text.endsWith(u' '))
+        return refuse(retypeMessage(QStringLiteral("Keys should not begin or end with a blank."), keyid));
 
-    form.state.gstrWepKeys(keyid) = text.toLatin1().toStdString();
+    state.gstrWepKeys(keyid) = text.toLatin1().toStdString();
     return true;
 }

@@ -13,4 +13,6 @@ struct SecProfile {
     int16_t PermitPassword = 0; // -1 true, 0 false
     std::string PasswordStatus;
     std::string Password;
+
+    bool operator==(const SecProfile&) const = default;
 };

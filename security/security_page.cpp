@@ -40,6 +40,8 @@ SecurityPage::SecurityPage(QWidget* parent)
     keySourceGroup = exclusiveGroup({PassPhraseOpt, ManualEntryOpt}, this);
     lblPassPhrase = named<QLabel>("lblPassPhrase", Frame7);
     PassPhrase = named<QLineEdit>("PassPhrase", Frame7);
+    // The passphrase is stored in 32 characters; the keys come from what is kept.
+    PassPhrase->setMaxLength(32);
 
     Frame9 = named<QGroupBox>("Frame9", Frame7);
     KeyTypeLabel = named<QLabel>("KeyTypeLabel", Frame9);

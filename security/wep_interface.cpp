@@ -11,18 +11,16 @@
 
 #include <initializer_list>
 
-void MainForm::setWepInterface(bool bVisable)
+void SecurityPageHandlers::setWepInterface(bool bVisable)
 {
-    SecurityPage& page = *w.securityPage;
     for (QWidget* control : std::initializer_list<QWidget*>{page.HEXOption, page.ASCIIOption, page.NetworkKey1,
                                                             page.NetworkKey2, page.NetworkKey3, page.NetworkKey4,
-                                                            w.advancedPage->AuthMode})
+                                                            form.w.advancedPage->AuthMode})
         control->setEnabled(bVisable);
 }
 
-void MainForm::setDefaultKey(bool bVisable)
+void SecurityPageHandlers::setDefaultKey(bool bVisable)
 {
-    SecurityPage& page = *w.securityPage;
     for (QRadioButton* option : {page.DefaultKey1, page.DefaultKey2, page.DefaultKey3, page.DefaultKey4})
         option->setEnabled(bVisable);
 }

@@ -1,6 +1,8 @@
 // Speed of the packet test library on a veth pair in a network namespace of
-// the benchmark's own: the transmit engine against a bare AF_PACKET send loop,
-// the capture engine's loss at paced rates, and the classifier in memory.
+// the benchmark's own, each figure beside a bare socket loop measured in the
+// same run: the transmit engine at interval 0 against a send() loop and a
+// sendmmsg() batch loop, and the highest paced rate the capture engine takes
+// without loss against a bare recvmmsg() loop. Also the classifier in memory.
 
 #include "packettest/frame_classifier.h"
 #include "packettest/quadrel.h"
@@ -12,9 +14,12 @@
 #include <linux/if_ether.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -26,7 +31,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr uint32_t kFramesPerRun = 200000;
+constexpr size_t kBatch = 64;
+constexpr int kSocketBufferBytes = 8 << 20;
 
 struct Link {
     std::unique_ptr<VethPair> pair;
@@ -48,6 +54,8 @@ Link& link()
     return instance;
 }
 
+// A bare packet socket on the interface, set up as the driver sets up its own
+// (sends straight to the interface, 8 MB buffers), so the two compare fairly.
 int rawSocket(const char* interface)
 {
     int fd = socket(AF_PACKET, SOCK_RAW, htons(ETH_P_ALL));
@@ -56,27 +64,75 @@ int rawSocket(const char* interface)
     address.sll_protocol = htons(ETH_P_ALL);
     address.sll_ifindex = static_cast<int>(if_nametoindex(interface));
     bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    int one = 1;
+    int bytes = kSocketBufferBytes;
+    setsockopt(fd, SOL_PACKET, PACKET_QDISC_BYPASS, &one, sizeof one);
+    setsockopt(fd, SOL_PACKET, PACKET_IGNORE_OUTGOING, &one, sizeof one);
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes);
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUFFORCE, &bytes, sizeof bytes);
     return fd;
 }
 
-std::vector<uint8_t> minimumFrame()
+// Numbered test frames with their checksum, as the transmit engine builds them.
+std::vector<std::vector<uint8_t>> testFrames(size_t count, int32_t payloadLength)
 {
-    std::vector<uint8_t> frame(60, 0);
-    std::memset(frame.data(), 0xFF, 6);
-    frame[12] = 0x60;
-    return frame;
+    quadrel::TestFrameSettings settings;
+    settings.numbering = true;
+    settings.checksum = true;
+    settings.pattern = quadrel::kPatternCounting;
+    quadrel::TestFrameBuilder builder(settings, {}, 1);
+    std::vector<std::vector<uint8_t>> frames(count);
+    uint8_t built[quadrel::kMaxFrameLength];
+    for (auto& frame : frames)
+        frame.assign(built, built + builder.build(payloadLength, built));
+    return frames;
 }
 
-double rawFramesPerSecond(uint32_t frames)
+// Sends frames[from, from + count) in one sendmmsg() call; returns how many went.
+int sendBatch(int fd, const std::vector<std::vector<uint8_t>>& frames, size_t from, size_t count)
+{
+    mmsghdr messages[kBatch] = {};
+    iovec vectors[kBatch];
+    for (size_t i = 0; i < count; ++i) {
+        const auto& frame = frames[(from + i) % frames.size()];
+        vectors[i] = {const_cast<uint8_t*>(frame.data()), frame.size()};
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    return sendmmsg(fd, messages, static_cast<unsigned>(count), 0);
+}
+
+double perSecond(uint64_t frames, Clock::time_point start)
+{
+    const std::chrono::duration<double> elapsed = Clock::now() - start;
+    return static_cast<double>(frames) / elapsed.count();
+}
+
+double sendLoopRate(const std::vector<std::vector<uint8_t>>& frames, uint32_t count)
 {
     int fd = rawSocket("qbn0");
-    const auto frame = minimumFrame();
     const auto start = Clock::now();
-    for (uint32_t i = 0; i < frames; ++i)
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto& frame = frames[i % frames.size()];
         send(fd, frame.data(), frame.size(), 0);
-    const std::chrono::duration<double> elapsed = Clock::now() - start;
+    }
+    const double rate = perSecond(count, start);
     close(fd);
-    return frames / elapsed.count();
+    return rate;
+}
+
+double sendmmsgLoopRate(const std::vector<std::vector<uint8_t>>& frames, uint32_t count)
+{
+    int fd = rawSocket("qbn0");
+    const auto start = Clock::now();
+    for (uint32_t sent = 0; sent < count;) {
+        const int n = sendBatch(fd, frames, sent, std::min<size_t>(kBatch, count - sent));
+        if (n > 0)
+            sent += static_cast<uint32_t>(n);
+    }
+    const double rate = perSecond(count, start);
+    close(fd);
+    return rate;
 }
 
 unsigned int markDone(void* flag)
@@ -85,87 +141,179 @@ unsigned int markDone(void* flag)
     return 0;
 }
 
-double engineFramesPerSecond(void* tx, uint32_t frames)
+double engineSendRate(void* tx, int32_t payloadLength, uint32_t count)
 {
     std::atomic<bool> done{false};
     const auto start = Clock::now();
-    QVTxSend(tx, 0, nullptr, 36, frames, 0, true, true, false, 0, markDone, &done);
+    QVTxSend(tx, quadrel::kPatternCounting, nullptr, payloadLength, count, 0, true, true, false, 0, markDone, &done);
     while (!done)
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    const std::chrono::duration<double> elapsed = Clock::now() - start;
-    return QVTxGetPacketSent(tx) / elapsed.count();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return perSecond(QVTxGetPacketSent(tx), start);
 }
 
-void BM_TxEngineAgainstRawSocket(benchmark::State& state)
+// Transmit at interval 0, numbering and checksum on: the engine beside a bare
+// send() loop and a sendmmsg() loop in batches of 64, same frame size.
+void BM_TransmitAgainstBareLoops(benchmark::State& state)
 {
     Link& l = link();
     if (!l.pair) {
         state.SkipWithError(l.whyNot.c_str());
         return;
     }
+    const auto frameLength = static_cast<int32_t>(state.range(0));
+    const int32_t payloadLength = frameLength - static_cast<int32_t>(quadrel::kTestHeaderLength);
+    const uint32_t count = frameLength <= 60 ? 1000000 : 300000;
+    const auto frames = testFrames(1024, payloadLength);
     void* tx = QVTxCreate(&l.a);
-    double raw = 0, engine = 0;
+    // The best of the iterations for each, as the machine may be busy.
+    double bareSend = 0, bareSendmmsg = 0, engine = 0;
     for (auto _ : state) {
-        raw = rawFramesPerSecond(kFramesPerRun);
-        engine = engineFramesPerSecond(tx, kFramesPerRun);
+        bareSend = std::max(bareSend, sendLoopRate(frames, count));
+        bareSendmmsg = std::max(bareSendmmsg, sendmmsgLoopRate(frames, count));
+        engine = std::max(engine, engineSendRate(tx, payloadLength, count));
     }
     QVTxClose(tx);
-    state.counters["raw_fps"] = raw;
+    state.counters["send_fps"] = bareSend;
+    state.counters["sendmmsg_fps"] = bareSendmmsg;
     state.counters["engine_fps"] = engine;
-    state.counters["ratio"] = engine / raw;
+    state.counters["engine/send"] = engine / bareSend;
+    state.counters["engine/sendmmsg"] = engine / bareSendmmsg;
 }
-BENCHMARK(BM_TxEngineAgainstRawSocket)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransmitAgainstBareLoops)->Arg(60)->Arg(1514)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A raw sender paced to rate frames per second sends numbered test frames to
-// the capture engine; the counter loss is what the engine did not count.
-void BM_CaptureLossAtRate(benchmark::State& state)
+// Sends frames paced to rate per second from the other end of the link, in
+// small batches as they fall due; returns the rate actually reached.
+double sendPaced(const std::vector<std::vector<uint8_t>>& frames, double rate)
+{
+    int fd = rawSocket("qbn0");
+    const auto start = Clock::now();
+    size_t sent = 0;
+    while (sent < frames.size()) {
+        const std::chrono::duration<double> elapsed = Clock::now() - start;
+        const auto due = std::min(frames.size(), static_cast<size_t>(elapsed.count() * rate) + 1);
+        if (due <= sent)
+            continue;
+        const int n = sendBatch(fd, frames, sent, std::min(kBatch, due - sent));
+        if (n > 0)
+            sent += static_cast<size_t>(n);
+    }
+    const double reached = perSecond(sent, start);
+    close(fd);
+    return reached;
+}
+
+bool isTestFrame(const uint8_t* frame, size_t length)
+{
+    return length >= quadrel::kTestHeaderLength && frame[16] == 0x24 && frame[17] == 0x5A && frame[18] == 0xED;
+}
+
+// One paced run: the rate the sender reached, and whether the receiver took
+// every frame.
+struct PacedRun {
+    double reached;
+    bool lossless;
+};
+
+// A bare recvmmsg() loop counts the test frames that reach it while frames
+// are sent at rate.
+PacedRun bareLoopRun(const std::vector<std::vector<uint8_t>>& frames, double rate)
+{
+    int fd = rawSocket("qbn1");
+    std::atomic<bool> sending{true};
+    std::atomic<size_t> received{0};
+    std::thread receiver([&] {
+        std::vector<std::array<uint8_t, 2048>> buffers(kBatch);
+        mmsghdr messages[kBatch];
+        iovec vectors[kBatch];
+        auto lastFrame = Clock::now();
+        while (sending || Clock::now() - lastFrame < std::chrono::milliseconds(200)) {
+            for (size_t i = 0; i < kBatch; ++i) {
+                vectors[i] = {buffers[i].data(), buffers[i].size()};
+                messages[i] = {};
+                messages[i].msg_hdr.msg_iov = &vectors[i];
+                messages[i].msg_hdr.msg_iovlen = 1;
+            }
+            pollfd ready{fd, POLLIN, 0};
+            if (poll(&ready, 1, 20) <= 0)
+                continue;
+            const int n = recvmmsg(fd, messages, kBatch, MSG_DONTWAIT, nullptr);
+            for (int i = 0; i < n; ++i)
+                if (isTestFrame(buffers[i].data(), messages[i].msg_len))
+                    ++received;
+            if (n > 0)
+                lastFrame = Clock::now();
+        }
+    });
+    const double reached = sendPaced(frames, rate);
+    sending = false;
+    receiver.join();
+    close(fd);
+    return {reached, received == frames.size()};
+}
+
+// The capture engine, checking bad and lost frames, while frames are sent at
+// rate; lossless when it counted every one good.
+PacedRun engineRun(void* rx, const std::vector<std::vector<uint8_t>>& frames, double rate)
+{
+    std::atomic<bool> done{false};
+    QVRxStartCapture(rx, nullptr, 0, true, true, false, false, markDone, &done, REPORT_ALL, nullptr, nullptr, 0,
+                     nullptr, nullptr, 0, nullptr);
+    const double reached = sendPaced(frames, rate);
+    // Frames still waiting in the socket are counted before the capture stops.
+    uint32_t counted = 0;
+    for (auto settled = Clock::now(); Clock::now() - settled < std::chrono::milliseconds(200);) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (QVRxGetPacketsGood(rx) != counted) {
+            counted = QVRxGetPacketsGood(rx);
+            settled = Clock::now();
+        }
+    }
+    QVRxStopCapture(rx);
+    while (!done)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return {reached,
+            QVRxGetPacketsGood(rx) == frames.size() && QVRxGetPacketsLost(rx) == 0 && QVRxGetPacketsBad(rx) == 0};
+}
+
+// Paced rates rising by doubling until the sender cannot reach them: the
+// highest rate (as reached) each receiver takes without losing a frame (0
+// when it loses frames even at the lowest rate).
+void BM_CaptureHighestRateWithoutLoss(benchmark::State& state)
 {
     Link& l = link();
     if (!l.pair) {
         state.SkipWithError(l.whyNot.c_str());
         return;
     }
-    const double rate = static_cast<double>(state.range(0));
-    const uint32_t frames = static_cast<uint32_t>(std::min(rate, 400000.0));
-    quadrel::TestFrameSettings settings;
-    settings.numbering = true;
-    settings.checksum = true;
-    settings.pattern = quadrel::kPatternCounting;
-    quadrel::TestFrameBuilder builder(settings, {}, 1);
-    std::vector<std::vector<uint8_t>> prepared(frames, std::vector<uint8_t>(quadrel::kMaxFrameLength));
-    for (auto& frame : prepared)
-        frame.resize(builder.build(36, frame.data()));
-
     void* rx = QVRxCreate(&l.b);
-    int fd = rawSocket("qbn0");
-    uint32_t lost = 0;
+    double bareBest = 0, engineBest = 0;
     for (auto _ : state) {
-        std::atomic<bool> done{false};
-        QVRxStartCapture(rx, nullptr, 0, true, true, false, false, markDone, &done, REPORT_ALL, nullptr, nullptr, 0,
-                         nullptr, nullptr, 0, nullptr);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const auto start = Clock::now();
-        for (uint32_t i = 0; i < frames; ++i) {
-            const auto due = start + std::chrono::nanoseconds(static_cast<int64_t>(i * 1e9 / rate));
-            while (Clock::now() < due) {
+        bool bareHolds = true, engineHolds = true, senderKeepsUp = true;
+        for (double rate = 25000; senderKeepsUp && (bareHolds || engineHolds); rate *= 2) {
+            // Half a second of frames at each rate, at most 400000.
+            const auto frames = testFrames(static_cast<size_t>(std::min(rate / 2, 400000.0)), 36);
+            if (bareHolds) {
+                const PacedRun run = bareLoopRun(frames, rate);
+                bareHolds = run.lossless;
+                if (bareHolds)
+                    bareBest = run.reached;
+                senderKeepsUp = run.reached > 0.9 * rate;
             }
-            send(fd, prepared[i].data(), prepared[i].size(), 0);
+            if (engineHolds) {
+                const PacedRun run = engineRun(rx, frames, rate);
+                engineHolds = run.lossless;
+                if (engineHolds)
+                    engineBest = run.reached;
+                senderKeepsUp = senderKeepsUp && run.reached > 0.9 * rate;
+            }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        QVRxStopCapture(rx);
-        while (!done)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        lost = frames - QVRxGetPacketsGood(rx);
     }
-    close(fd);
     QVRxClose(rx);
-    state.counters["rate_fps"] = rate;
-    state.counters["frames"] = frames;
-    state.counters["lost"] = lost;
+    state.counters["recvmmsg_lossless_fps"] = bareBest;
+    state.counters["engine_lossless_fps"] = engineBest;
+    state.counters["engine/recvmmsg"] = bareBest > 0 ? engineBest / bareBest : 0;
 }
-BENCHMARK(BM_CaptureLossAtRate)
-    ->Arg(10000)->Arg(50000)->Arg(100000)->Arg(200000)->Arg(400000)->Arg(800000)->Arg(1600000)
-    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CaptureHighestRateWithoutLoss)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct NoEvents : quadrel::ClassifierEvents {
     void reportFrame(const uint8_t*, uint32_t, const quadrel::FrameVerdict&) override {}
@@ -174,14 +322,7 @@ struct NoEvents : quadrel::ClassifierEvents {
 
 void BM_ClassifyFrame(benchmark::State& state)
 {
-    quadrel::TestFrameSettings settings;
-    settings.numbering = true;
-    settings.checksum = true;
-    settings.pattern = quadrel::kPatternCounting;
-    quadrel::TestFrameBuilder builder(settings, {}, 1);
-    std::vector<std::vector<uint8_t>> frames(1024, std::vector<uint8_t>(quadrel::kMaxFrameLength));
-    for (auto& frame : frames)
-        frame.resize(builder.build(static_cast<int32_t>(state.range(0)), frame.data()));
+    auto frames = testFrames(1024, static_cast<int32_t>(state.range(0)));
     quadrel::CaptureOptions options;
     options.checkBad = true;
     options.checkLost = true;

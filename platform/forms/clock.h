@@ -6,6 +6,7 @@
 // tests wait for nothing.
 
 #include <cstdint>
+#include <functional>
 
 namespace forms {
 
@@ -34,6 +35,8 @@ public:
     void advanceMs(uint64_t ms);
     // Total virtual time slept or advanced so far.
     uint64_t elapsedMs() const { return elapsedMs_; }
+    // Told of every advance, so a simulated library's own time can keep pace.
+    std::function<void(uint64_t ms)> onAdvance;
 
 private:
     double startSeconds_;

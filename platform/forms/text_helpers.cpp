@@ -45,7 +45,7 @@ int32_t roundHalfEven(double value)
     return static_cast<int32_t>(rounded);
 }
 
-int32_t leadingNumber(std::string_view text)
+int64_t leadingNumber64(std::string_view text)
 {
     std::size_t pos = text.find_first_not_of(' ');
     if (pos == std::string_view::npos)
@@ -55,16 +55,22 @@ int32_t leadingNumber(std::string_view text)
     if (text[pos] == '-' || text[pos] == '+')
         ++pos;
 
-    // Accumulated as a magnitude and capped just past the int32 range, so no
-    // length of digits can overflow.
-    int64_t magnitude = 0;
+    // Accumulated as a magnitude and capped at the int64 range's, so no length
+    // of digits can overflow.
+    constexpr uint64_t kCap = uint64_t(std::numeric_limits<int64_t>::max()) + 1;
+    uint64_t magnitude = 0;
     for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        magnitude = magnitude * 10 + (text[pos] - '0');
-        if (magnitude > kInt32Max + 1)
-            magnitude = kInt32Max + 1;
+        const uint64_t digit = uint64_t(text[pos] - '0');
+        magnitude = magnitude > (kCap - digit) / 10 ? kCap : magnitude * 10 + digit;
     }
-    const int64_t number = negative ? -magnitude : magnitude;
-    return static_cast<int32_t>(std::clamp(number, kInt32Min, kInt32Max));
+    if (negative)
+        return magnitude == kCap ? std::numeric_limits<int64_t>::min() : -int64_t(magnitude);
+    return magnitude >= kCap ? std::numeric_limits<int64_t>::max() : int64_t(magnitude);
+}
+
+int32_t leadingNumber(std::string_view text)
+{
+    return static_cast<int32_t>(std::clamp(leadingNumber64(text), kInt32Min, kInt32Max));
 }
 
 std::string toUpperAscii(std::string_view text)

@@ -22,6 +22,8 @@ int32_t roundHalfEven(double value);
 // The leading decimal number of a text: leading blanks skipped, an optional sign,
 // digits; empty or non-numeric text gives 0; saturates at the int32 range.
 int32_t leadingNumber(std::string_view text);
+// The same, saturating at the int64 range instead.
+int64_t leadingNumber64(std::string_view text);
 
 // Upper-cases ASCII letters only.
 std::string toUpperAscii(std::string_view text);

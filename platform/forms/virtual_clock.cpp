@@ -22,6 +22,8 @@ uint32_t VirtualClock::tickCountMs()
 void VirtualClock::advanceMs(uint64_t ms)
 {
     elapsedMs_ += ms;
+    if (onAdvance)
+        onAdvance(ms);
 }
 
 } // namespace forms

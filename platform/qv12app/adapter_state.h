@@ -40,7 +40,9 @@ struct AdapterSettings {
     std::array<MacListEntry, kMacListEntries> filterList{};
 };
 
-enum class LinkKind { None, Station, AccessPoint };
+// Station: joined a network of the world; OwnCell: an ad-hoc network of its
+// own, started when no network in range had its name.
+enum class LinkKind { None, Station, OwnCell, AccessPoint };
 
 struct AdapterState {
     std::size_t worldIndex = 0;

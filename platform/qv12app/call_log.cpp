@@ -1,6 +1,8 @@
 #include "platform/qv12app/call_log.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace qv {
 
@@ -14,6 +16,18 @@ void CallLog::add(std::string entry)
 const std::string* CallLog::entry(std::size_t index) const
 {
     return index < entries_.size() ? &entries_[index] : nullptr;
+}
+
+int32_t copyLogEntry(const std::optional<std::string>& entry, char* buffer, int32_t bufferSize)
+{
+    if (!entry)
+        return -1;
+    if (buffer && bufferSize > 0) {
+        const std::size_t copied = std::min(entry->size(), static_cast<std::size_t>(bufferSize - 1));
+        std::memcpy(buffer, entry->data(), copied);
+        buffer[copied] = '\0';
+    }
+    return static_cast<int32_t>(entry->size());
 }
 
 std::string describeCall(std::string_view name, std::initializer_list<std::string> arguments)

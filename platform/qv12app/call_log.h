@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ std::string describeCall(std::string_view name, std::initializer_list<std::strin
 
 // A text argument in double quotes; bytes outside printable ASCII as \xNN.
 std::string quotedText(std::string_view text);
+
+// A test hook's copy of one log entry: NUL-terminated into buffer, cut to fit;
+// the entry's full length, or -1 when there is no entry.
+int32_t copyLogEntry(const std::optional<std::string>& entry, char* buffer, int32_t bufferSize);
 
 // What the log shows in place of key material.
 inline constexpr std::string_view kSecretMarker = "<key>";

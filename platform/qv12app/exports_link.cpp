@@ -18,9 +18,14 @@ int32_t VBQueryWLPortStatus(WLAdapterInfo* info)
 int32_t VBQueryWLCurrentSSID(WLAdapterInfo* info, char* ssid33)
 {
     return onAdapter("VBQueryWLCurrentSSID", info, {}, [&](AdapterCall& call) {
-        if (!ssid33 || call.adapter.link != LinkKind::Station)
+        if (!ssid33)
             return -1;
-        fillSsidBuffer(ssid33, call.world.networks[call.adapter.networkIndex].ssid);
+        if (call.adapter.link == LinkKind::Station)
+            fillSsidBuffer(ssid33, call.world.networks[call.adapter.networkIndex].ssid);
+        else if (call.adapter.link == LinkKind::OwnCell)
+            fillSsidBuffer(ssid33, call.adapter.settings.ssid);
+        else
+            return -1;
         return 0;
     });
 }

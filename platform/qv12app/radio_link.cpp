@@ -8,6 +8,7 @@ namespace {
 constexpr int64_t kTxFramesPerSecond = 12;
 constexpr int64_t kRxFramesPerSecond = 31;
 constexpr int32_t kQualitySampleCount = 10;
+constexpr int32_t kOpenSystem = 1; // authentication mode; 2 shared key, 3 either
 
 bool agrees(const AdapterState& adapter, const WorldAdapter& worldAdapter, const WorldNetwork& network)
 {
@@ -18,9 +19,24 @@ bool agrees(const AdapterState& adapter, const WorldAdapter& worldAdapter, const
         return false;
     if (network.wep != settings.wep)
         return false;
-    if (settings.wep && settings.keys[static_cast<std::size_t>(settings.defaultKey)].empty())
-        return false;
+    if (settings.wep) {
+        // The station sends with its transmit key: the network must use the same.
+        const std::vector<uint8_t>& transmitKey = settings.keys[static_cast<std::size_t>(settings.defaultKey)];
+        if (transmitKey.empty() || (!network.wepKey.empty() && transmitKey != network.wepKey))
+            return false;
+        if (network.sharedKey && settings.authMode == kOpenSystem)
+            return false;
+    }
     return settings.ssid.empty() || settings.ssid == network.ssid;
+}
+
+// An ad-hoc station with a name of its own and, with WEP, its key starts a cell
+// that others can join.
+bool startsOwnCell(const AdapterSettings& settings, const WorldAdapter& worldAdapter)
+{
+    if (settings.networkType != 0 || settings.ssid.empty() || !supportsChannel(worldAdapter, settings.channel))
+        return false;
+    return !settings.wep || !settings.keys[static_cast<std::size_t>(settings.defaultKey)].empty();
 }
 
 // Highest rate of the mask, in the order 1, 2, 5.5, 11 Mbit/s (bits 0 to 3).
@@ -62,6 +78,8 @@ void restartLink(AdapterState& adapter, const World& world)
     if (best) {
         adapter.link = LinkKind::Station;
         adapter.networkIndex = *best;
+    } else if (startsOwnCell(adapter.settings, worldAdapter)) {
+        adapter.link = LinkKind::OwnCell;
     }
 }
 
@@ -90,6 +108,8 @@ int32_t portStatus(const AdapterState& adapter, const World& world)
     switch (adapter.link) {
     case LinkKind::Station:
         return world.networks[adapter.networkIndex].infrastructure ? 3 : 4;
+    case LinkKind::OwnCell:
+        return 4;
     case LinkKind::AccessPoint:
         return 8;
     case LinkKind::None:
@@ -105,6 +125,11 @@ int signalDbmAt(const WorldNetwork& network, int64_t nowMs)
     return std::clamp(network.signalDbm + wobble, -120, -1);
 }
 
+int32_t signalUnits(int dbm)
+{
+    return std::max(dbm + 105, 1);
+}
+
 std::optional<LinkSample> linkSample(const AdapterState& adapter, const World& world, int64_t nowMs)
 {
     if (adapter.link != LinkKind::Station)
@@ -112,7 +137,7 @@ std::optional<LinkSample> linkSample(const AdapterState& adapter, const World& w
     const int signal = signalDbmAt(world.networks[adapter.networkIndex], nowMs);
     const int32_t quality = std::clamp((-signal - 30) / 2, 1, 45);
     const auto jitter = static_cast<int32_t>((nowMs / 1000) % 3);
-    return LinkSample{quality * kQualitySampleCount + jitter, std::max(signal + 105, 1), kQualitySampleCount};
+    return LinkSample{quality * kQualitySampleCount + jitter, signalUnits(signal), kQualitySampleCount};
 }
 
 int32_t currentTxRate(const AdapterState& adapter, const World& world, int64_t nowMs)

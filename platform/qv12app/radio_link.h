@@ -14,8 +14,11 @@
 namespace qv {
 
 // Applies the settings as a driver restart does: station firmware joins the
-// strongest network in range that agrees with SSID, network type, WEP and the
-// adapter's channels; access-point firmware starts the access point.
+// strongest network in range that agrees with SSID (any for an empty one),
+// network type, WEP (the network's key as the transmit key, shared-key
+// authentication allowed) and the adapter's channels; ad hoc with a name that
+// no network in range has starts its own cell on the channel set; access-point
+// firmware starts the access point.
 void restartLink(AdapterState& adapter, const World& world);
 void dropLink(AdapterState& adapter);
 
@@ -25,11 +28,16 @@ void followClock(AdapterState& adapter, int64_t nowMs);
 // The channel in use: the joined network's, else the configured one.
 int32_t currentChannel(const AdapterState& adapter, const World& world);
 
-// 3 joined (infrastructure), 4 joined (ad hoc), 8 access point running, 1 not connected.
+// 3 joined (infrastructure), 4 joined or started (ad hoc), 8 access point
+// running, 1 not connected.
 int32_t portStatus(const AdapterState& adapter, const World& world);
 
 // A network's signal at a moment: its level in the world, give or take 2 dBm.
 int signalDbmAt(const WorldNetwork& network, int64_t nowMs);
+
+// A signal in the adapter's own units (dBm + 105, at least 1), the units of the
+// calibration in QVConfig.ini: the link samples and the scan entries report it.
+int32_t signalUnits(int dbm);
 
 struct LinkSample {
     int32_t qualityTotal; // divided by sampleCount: the quality sample, lower is better

@@ -2,9 +2,6 @@
 
 #include "platform/qv12app/qv12app_sim.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "platform/qv12app/simulator.h"
 #include "platform/qv12app/world_loader.h"
 
@@ -62,15 +59,7 @@ int32_t QvSimCallLogEntry(int32_t index, char* buffer, int32_t bufferSize)
 {
     if (index < 0)
         return -1;
-    const auto entry = Simulator::instance().callLogEntry(static_cast<std::size_t>(index));
-    if (!entry)
-        return -1;
-    if (buffer && bufferSize > 0) {
-        const std::size_t copied = std::min(entry->size(), static_cast<std::size_t>(bufferSize - 1));
-        std::memcpy(buffer, entry->data(), copied);
-        buffer[copied] = '\0';
-    }
-    return static_cast<int32_t>(entry->size());
+    return qv::copyLogEntry(Simulator::instance().callLogEntry(static_cast<std::size_t>(index)), buffer, bufferSize);
 }
 
 void QvSimClearCallLog()

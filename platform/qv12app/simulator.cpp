@@ -186,8 +186,8 @@ void Simulator::replaceWorld(World world)
                 plugIn(i);
             else if (!adapter.present && previous.adapters[i].present)
                 plugOut(i);
-            else if (adapters_[i].link == LinkKind::Station)
-                restartLink(adapters_[i], world_); // the network it joined may have moved or gone
+            else if (adapters_[i].link == LinkKind::Station || adapters_[i].link == LinkKind::OwnCell)
+                restartLink(adapters_[i], world_); // the network it joined may have moved, gone or come
         }
         if (adapters_[i].present)
             installDriverKey(i);

@@ -21,7 +21,7 @@ NDIS_WLAN_BSSID entryFor(const WorldNetwork& network, int64_t nowMs)
     entry.Ssid.SsidLength = static_cast<uint32_t>(network.ssid.size());
     std::memcpy(entry.Ssid.Ssid, network.ssid.data(), network.ssid.size());
     entry.Privacy = network.wep ? 1 : 0;
-    entry.Rssi = signalDbmAt(network, nowMs);
+    entry.Rssi = signalUnits(signalDbmAt(network, nowMs));
     entry.NetworkTypeInUse = 1; // direct sequence
     entry.Configuration.Length = sizeof entry.Configuration;
     entry.Configuration.BeaconPeriod = 100;

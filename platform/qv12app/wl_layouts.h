@@ -64,7 +64,7 @@ typedef struct NDIS_WLAN_BSSID {
     uint8_t Reserved[2];
     NDIS_802_11_SSID Ssid;
     uint32_t Privacy;
-    int32_t Rssi;             // dBm
+    int32_t Rssi;             // signal, in the units of QVConfig.ini's calibration
     int32_t NetworkTypeInUse;
     NDIS_802_11_CONFIGURATION Configuration;
     int32_t InfrastructureMode; // 0 ad hoc, 1 infrastructure

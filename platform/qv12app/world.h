@@ -32,13 +32,29 @@ struct WorldAdapter {
     bool managedByWirelessService = false;
 };
 
+// A network that asks for 802.1X (EAP-MD5) logins, as libDot1xMD5.so simulates
+// them: the right user and password are accepted, others refused, answerMs after
+// the authentication starts.
+struct WorldDot1x {
+    bool required = false;
+    std::string user;
+    std::string password;
+    int answerMs = 3000;
+};
+
 struct WorldNetwork {
     MacAddress bssid{};
     std::string ssid;
     int channel = 1;
     int signalDbm = -60;
     bool wep = false;
+    // The WEP key the network uses (5 or 13 bytes); empty: a station joins
+    // with any key. A station must use it as its transmit key.
+    std::vector<uint8_t> wepKey;
+    // Shared-key authentication: a station set to open system only is refused.
+    bool sharedKey = false;
     bool infrastructure = true;
+    WorldDot1x dot1x;
 };
 
 struct WorldStation {

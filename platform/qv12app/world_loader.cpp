@@ -263,19 +263,56 @@ WorldAdapter readAdapter(const json& value, const std::string& place)
     return adapter;
 }
 
+// "0123456789" or 26 digits: the bytes of a 64-bit or 128-bit WEP key.
+std::optional<std::vector<uint8_t>> parseWepKey(const std::string& text)
+{
+    if (text.size() != 10 && text.size() != 26)
+        return std::nullopt;
+    std::vector<uint8_t> key(text.size() / 2);
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const char* pair = text.data() + 2 * i;
+        const auto [end, error] = std::from_chars(pair, pair + 2, key[i], 16);
+        if (error != std::errc() || end != pair + 2)
+            return std::nullopt;
+    }
+    return key;
+}
+
 WorldNetwork readNetwork(const json& value, const std::string& place)
 {
-    const Fields fields(value, place, {"bssid", "ssid", "channel", "signal", "wep", "mode"});
+    const Fields fields(value, place,
+                        {"bssid", "ssid", "channel", "signal", "wep", "wepKey", "authentication", "mode", "dot1x"});
     WorldNetwork network;
     network.bssid = fields.mac("bssid");
     network.ssid = fields.singleByteText("ssid", 32);
     network.channel = fields.integer("channel", 1, 14);
     network.signalDbm = fields.integer("signal", -120, 0);
     network.wep = fields.flag("wep", false);
+    if (fields.find("wepKey")) {
+        const auto key = parseWepKey(fields.text("wepKey", 26));
+        if (!key)
+            fields.fail("wepKey", "expected 10 or 26 hexadecimal digits");
+        if (!network.wep)
+            fields.fail("wepKey", "given for a network without WEP");
+        network.wepKey = *key;
+    }
+    const std::string authentication = fields.text("authentication", 16, std::string("open"));
+    if (authentication != "open" && authentication != "sharedKey")
+        fields.fail("authentication", "expected \"open\" or \"sharedKey\"");
+    network.sharedKey = authentication == "sharedKey";
+    if (network.sharedKey && !network.wep)
+        fields.fail("authentication", "shared-key authentication needs WEP");
     const std::string mode = fields.text("mode", 16, std::string("infrastructure"));
     if (mode != "infrastructure" && mode != "adhoc")
         fields.fail("mode", "expected \"infrastructure\" or \"adhoc\"");
     network.infrastructure = mode == "infrastructure";
+    if (const json* dot1x = fields.find("dot1x")) {
+        const Fields dot1xFields(*dot1x, fields.placeOf("dot1x"), {"user", "password", "answerMs"});
+        network.dot1x.required = true;
+        network.dot1x.user = dot1xFields.singleByteText("user", 259);
+        network.dot1x.password = dot1xFields.singleByteText("password", 259);
+        network.dot1x.answerMs = dot1xFields.integer("answerMs", 0, 600000, 3000);
+    }
     return network;
 }
 

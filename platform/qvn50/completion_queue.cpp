@@ -22,29 +22,30 @@ CompletionQueue::~CompletionQueue()
 
 size_t CompletionQueue::runQueued()
 {
-    // Completions queued while these run wait for the next alertable wait.
-    size_t budget = 0;
+    // Completions queued while these run wait for the next alertable wait; a
+    // wait inside a completion routine goes on with the batch being run.
+    if (running_.empty()) {
+        std::lock_guard lock(mutex_);
+        running_.swap(entries_);
+    }
     size_t ran = 0;
-    for (;;) {
-        Entry entry;
-        {
-            std::lock_guard lock(mutex_);
-            if (ran == 0)
-                budget = entries_.size();
-            if (ran == budget || entries_.empty())
-                return ran;
-            entry = entries_.front();
-            entries_.pop_front();
-        }
-        entry.routine(0, entry.bytes, entry.overlapped);
+    while (!running_.empty()) {
+        const Completion entry = running_.front();
+        running_.pop_front();
+        entry.routine(entry.error, entry.bytes, entry.overlapped);
         ++ran;
     }
+    return ran;
 }
 
 void CompletionQueue::withdraw(const void* key)
 {
-    std::lock_guard lock(mutex_);
-    std::erase_if(entries_, [key](const Entry& entry) { return entry.key == key; });
+    auto carriesKey = [key](const Completion& entry) { return entry.key == key; };
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(entries_, carriesKey);
+    }
+    std::erase_if(running_, carriesKey);
 }
 
 void CompletionQueue::wake()

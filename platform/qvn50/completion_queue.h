@@ -18,34 +18,55 @@ public:
     CompletionQueue(const CompletionQueue&) = delete;
     CompletionQueue& operator=(const CompletionQueue&) = delete;
 
-    // Runs fill and queues the completion, both under the queue's lock, unless
-    // the owning thread has ended: then nothing runs and the result is false.
-    // key identifies the completion for withdraw.
-    template <typename Fill>
-    bool post(QvnCompletionRoutine routine, uint32_t bytes, QvnOverlapped* overlapped, const void* key,
-              Fill&& fill)
+    // One finished operation. key identifies it for withdraw.
+    struct Completion {
+        QvnCompletionRoutine routine;
+        uint32_t error;  // 0: done
+        uint32_t bytes;
+        QvnOverlapped* overlapped;
+        const void* key;
+    };
+
+    // Queues count completions under one lock, unless the owning thread has
+    // ended: then nothing runs and the result is false. finish(i) writes the
+    // i-th operation's results into the caller's memory (under the lock, so
+    // never after the owner ended) and returns its completion.
+    template <typename Finish>
+    bool postAll(size_t count, Finish&& finish)
     {
         std::lock_guard lock(mutex_);
         if (closed_)
             return false;
-        fill();
-        overlapped->status = 0;
-        overlapped->bytesTransferred = bytes;
-        if (overlapped->event)
-            QvnSetEvent(overlapped->event);
-        if (!routine)
-            return true;
-        bool wasEmpty = entries_.empty();
-        entries_.push_back({routine, bytes, overlapped, key});
-        if (wasEmpty && std::this_thread::get_id() != owner_)
+        const bool wasEmpty = entries_.empty();
+        for (size_t i = 0; i < count; ++i) {
+            const Completion completion = finish(i);
+            QvnOverlapped* overlapped = completion.overlapped;
+            overlapped->status = completion.error;
+            overlapped->bytesTransferred = completion.bytes;
+            if (overlapped->event)
+                QvnSetEvent(overlapped->event);
+            if (completion.routine)
+                entries_.push_back(completion);
+        }
+        if (wasEmpty && !entries_.empty() && std::this_thread::get_id() != owner_)
             wake();
         return true;
+    }
+
+    template <typename Fill>
+    bool post(const Completion& completion, Fill&& fill)
+    {
+        return postAll(1, [&](size_t) {
+            fill();
+            return completion;
+        });
     }
 
     // Owner thread: runs the completions queued when it was called, in order.
     // Returns how many ran.
     size_t runQueued();
-    // Drops queued completions that carry key.
+    // Owner thread: drops queued completions that carry key, also those of
+    // the batch being run.
     void withdraw(const void* key);
     // Readable when completions were queued while the owner might be waiting.
     int wakeHandle() const { return wakeFd_; }
@@ -53,16 +74,11 @@ public:
     void close();
 
 private:
-    struct Entry {
-        QvnCompletionRoutine routine;
-        uint32_t bytes;
-        QvnOverlapped* overlapped;
-        const void* key;
-    };
     void wake();
 
     std::mutex mutex_;
-    std::deque<Entry> entries_;
+    std::deque<Completion> entries_;
+    std::deque<Completion> running_;  // owner thread only
     bool closed_ = false;
     int wakeFd_;
     std::thread::id owner_ = std::this_thread::get_id();

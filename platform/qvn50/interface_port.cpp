@@ -1,90 +1,68 @@
 #include "platform/qvn50/interface_port.h"
 
 #include "platform/qvn50/interface_mac.h"
+#include "platform/qvn50/packet_socket.h"
 
-#include <arpa/inet.h>
-#include <linux/if_ether.h>
 #include <linux/if_packet.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 namespace qvn {
 
 namespace {
 
-constexpr int kReceiveBatch = 64;
-constexpr int kFrameRoom = 2048;
-constexpr int kReceiveBufferBytes = 8 << 20;
-
-int openPacketSocket(unsigned interfaceIndex)
-{
-    int fd = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(ETH_P_ALL));
-    if (fd < 0)
-        return -1;
-    sockaddr_ll address{};
-    address.sll_family = AF_PACKET;
-    address.sll_protocol = htons(ETH_P_ALL);
-    address.sll_ifindex = static_cast<int>(interfaceIndex);
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    // Our own frames are not handed back to us; the receive loop checks too.
-    int one = 1;
-    setsockopt(fd, SOL_PACKET, PACKET_IGNORE_OUTGOING, &one, sizeof one);
-    int bytes = kReceiveBufferBytes;
-    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes) != 0)
-        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
-    return fd;
-}
+constexpr size_t kReceiveBatch = 64;
+constexpr size_t kFrameRoom = 2048;
 
 } // namespace
 
-std::unique_ptr<InterfacePort> InterfacePort::open(unsigned interfaceIndex)
+std::unique_ptr<InterfacePort> InterfacePort::open(unsigned interfaceIndex, uint32_t& error)
 {
     MacAddress address;
-    if (!readInterfaceMac(interfaceIndex, address.data()))
-        return nullptr;
-    int socketFd = openPacketSocket(interfaceIndex);
-    if (socketFd < 0)
-        return nullptr;
-    int stopFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (stopFd < 0) {
-        close(socketFd);
+    if (!readInterfaceMac(interfaceIndex, address.data())) {
+        error = kQvnErrorInvalidHandle;
         return nullptr;
     }
-    return std::unique_ptr<InterfacePort>(new InterfacePort(address, interfaceIndex, socketFd, stopFd));
+    int socketFd = openPacketSocket(interfaceIndex, error);
+    if (socketFd < 0)
+        return nullptr;
+    int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd < 0) {
+        ::close(socketFd);
+        error = kQvnErrorGenFailure;
+        return nullptr;
+    }
+    return std::unique_ptr<InterfacePort>(new InterfacePort(address, interfaceIndex, socketFd, wakeFd));
 }
 
-InterfacePort::InterfacePort(const MacAddress& address, unsigned interfaceIndex, int socketFd, int stopFd)
-    : PacketPort(address), interfaceIndex_(interfaceIndex), socket_(socketFd), stop_(stopFd),
-      receiver_([this] { receiveLoop(); })
+InterfacePort::InterfacePort(const MacAddress& address, unsigned interfaceIndex, int socketFd, int wakeFd)
+    : PacketPort(address), interfaceIndex_(interfaceIndex), socket_(socketFd), wake_(wakeFd),
+      sends_(std::make_shared<SendQueue>(socketFd)), receiver_([this] { receiveLoop(); })
 {
 }
 
 InterfacePort::~InterfacePort()
 {
-    uint64_t one = 1;
-    [[maybe_unused]] ssize_t n = write(stop_, &one, sizeof one);
+    stopping_ = true;
+    wake();
     receiver_.join();
-    close(socket_);
-    close(stop_);
+    // The send queue goes before the socket it sends on.
+    sends_.reset();
+    ::close(socket_);
+    ::close(wake_);
 }
 
-bool InterfacePort::send(const uint8_t* frame, uint32_t length)
+bool InterfacePort::send(PendingSend send)
 {
-    for (;;) {
-        if (::send(socket_, frame, length, 0) == static_cast<ssize_t>(length))
-            return true;
-        if (errno != EINTR)
-            return false;
-    }
+    return sends_->push(std::move(send));
 }
 
 bool InterfacePort::setFilter(uint32_t filter)
@@ -99,7 +77,21 @@ bool InterfacePort::setFilter(uint32_t filter)
         if (setsockopt(socket_, SOL_PACKET, option, &membership, sizeof membership) != 0)
             return false;
     }
+    std::lock_guard lock(receiving_);
+    if (!setSocketReceiving(socket_, filter != 0))
+        return false;
     return PacketPort::setFilter(filter);
+}
+
+void InterfacePort::readsQueued()
+{
+    wake();
+}
+
+void InterfacePort::wake()
+{
+    uint64_t one = 1;
+    [[maybe_unused]] ssize_t n = write(wake_, &one, sizeof one);
 }
 
 void InterfacePort::receiveLoop()
@@ -108,26 +100,38 @@ void InterfacePort::receiveLoop()
     sockaddr_ll sources[kReceiveBatch];
     iovec vectors[kReceiveBatch];
     mmsghdr messages[kReceiveBatch];
-    for (;;) {
-        pollfd fds[2] = {{socket_, POLLIN, 0}, {stop_, POLLIN, 0}};
+    ArrivedFrame arrived[kReceiveBatch];
+    while (!stopping_) {
+        // Frames are taken only for queued reads; the others wait in the
+        // kernel's buffer. Errors (the interface went down, say) are taken off
+        // the socket with the frames and waited out.
+        const size_t wanted = std::min(queuedReads(), kReceiveBatch);
+        if (wanted) {
+            std::lock_guard lock(receiving_);
+            for (size_t i = 0; i < wanted; ++i) {
+                vectors[i] = {frames[i].data(), kFrameRoom};
+                messages[i] = {};
+                messages[i].msg_hdr.msg_name = &sources[i];
+                messages[i].msg_hdr.msg_namelen = sizeof sources[i];
+                messages[i].msg_hdr.msg_iov = &vectors[i];
+                messages[i].msg_hdr.msg_iovlen = 1;
+            }
+            const int count = recvmmsg(socket_, messages, static_cast<unsigned>(wanted), MSG_DONTWAIT, nullptr);
+            size_t arrivedCount = 0;
+            for (int i = 0; i < count; ++i)
+                if (sources[i].sll_pkttype != PACKET_OUTGOING)
+                    arrived[arrivedCount++] = {frames[i].data(), messages[i].msg_len};
+            receive(std::span(arrived, arrivedCount));
+            if (count > 0)
+                continue;
+        }
+        // Nothing to take: wait for frames, or for reads when none is queued.
+        pollfd fds[2] = {{wake_, POLLIN, 0}, {socket_, static_cast<short>(wanted ? POLLIN : 0), 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR)
             return;
-        if (fds[1].revents)
-            return;
-        for (int i = 0; i < kReceiveBatch; ++i) {
-            vectors[i] = {frames[i].data(), kFrameRoom};
-            messages[i] = {};
-            messages[i].msg_hdr.msg_name = &sources[i];
-            messages[i].msg_hdr.msg_namelen = sizeof sources[i];
-            messages[i].msg_hdr.msg_iov = &vectors[i];
-            messages[i].msg_hdr.msg_iovlen = 1;
-        }
-        // Errors (the interface went down, say) are taken off the socket and waited out.
-        int count = recvmmsg(socket_, messages, kReceiveBatch, MSG_DONTWAIT, nullptr);
-        for (int i = 0; i < count; ++i) {
-            if (sources[i].sll_pkttype == PACKET_OUTGOING)
-                continue;
-            receive(frames[i].data(), messages[i].msg_len);
+        if (fds[0].revents & POLLIN) {
+            uint64_t count;
+            [[maybe_unused]] ssize_t n = read(wake_, &count, sizeof count);
         }
     }
 }

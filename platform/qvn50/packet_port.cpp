@@ -17,6 +17,30 @@ bool addressIs(const uint8_t* bytes, const MacAddress& address)
 
 } // namespace
 
+void PendingSend::complete(uint32_t error) const
+{
+    completeSends(std::span(this, 1), error);
+}
+
+void completeSends(std::span<const PendingSend> sends, uint32_t error)
+{
+    // Each run of sends from one thread is queued to it under one lock.
+    while (!sends.empty()) {
+        const CompletionQueue* queue = sends.front().queue.get();
+        const size_t run = static_cast<size_t>(
+            std::find_if(sends.begin(), sends.end(), [queue](const PendingSend& s) { return s.queue.get() != queue; })
+            - sends.begin());
+        sends.front().queue->postAll(run, [&](size_t i) {
+            const PendingSend& send = sends[i];
+            const uint32_t bytes = error ? 0 : send.length;
+            if (send.bytesDone)
+                *send.bytesDone = bytes;
+            return CompletionQueue::Completion{send.routine, error, bytes, send.overlapped, send.frame};
+        });
+        sends = sends.subspan(run);
+    }
+}
+
 bool PacketPort::setFilter(uint32_t filter)
 {
     filter_ = filter;
@@ -27,9 +51,21 @@ bool PacketPort::queueRead(QVRAS_PACKET* packet, uint32_t* bytesDone, QvnOverlap
                            QvnCompletionRoutine routine)
 {
     overlapped->status = kQvnErrorIoPending;
-    std::lock_guard lock(mutex_);
-    reads_.push_back({packet, bytesDone, overlapped, routine, currentCompletionQueue()});
+    bool first;
+    {
+        std::lock_guard lock(mutex_);
+        first = reads_.empty();
+        reads_.push_back({packet, bytesDone, overlapped, routine, currentCompletionQueue()});
+    }
+    if (first)
+        readsQueued();
     return true;
+}
+
+size_t PacketPort::queuedReads()
+{
+    std::lock_guard lock(mutex_);
+    return reads_.size();
 }
 
 void PacketPort::cancelRead(const QVRAS_PACKET* packet)
@@ -64,27 +100,52 @@ bool PacketPort::passes(const uint8_t* frame, uint32_t length) const
 
 void PacketPort::receive(const uint8_t* frame, uint32_t length)
 {
-    if (!passes(frame, length))
-        return;
+    const ArrivedFrame arrived{frame, length};
+    receive(std::span(&arrived, 1));
+}
+
+bool PacketPort::wanted(const ArrivedFrame& frame) const
+{
+    return passes(frame.bytes, frame.length)
+        && !(loopbackDisabled_ && addressIs(frame.bytes + 6, loopbackSource_));
+}
+
+void PacketPort::receive(std::span<const ArrivedFrame> frames)
+{
+    struct Taken {
+        PendingRead read;
+        const ArrivedFrame* frame;
+    };
+    std::vector<Taken> taken;
     std::lock_guard lock(mutex_);
-    if (loopbackDisabled_ && addressIs(frame + 6, loopbackSource_))
-        return;
-    while (!reads_.empty()) {
-        PendingRead read = std::move(reads_.front());
-        reads_.pop_front();
-        QVRAS_PACKET* packet = read.packet;
-        const uint32_t room = std::min(packet->bufferSize, kQvnMaxFrameLength);
-        const uint32_t copied = std::min(length, room);
-        auto fill = [&] {
-            std::memcpy(packet->frame, frame, copied);
+    size_t next = 0;
+    while (next < frames.size() && !reads_.empty()) {
+        // The next frames that pass, each with the oldest read, as long as the
+        // reads belong to one thread: their completions go to it in one go.
+        taken.clear();
+        const std::shared_ptr<CompletionQueue> queue = reads_.front().queue;
+        const size_t first = next;
+        for (; next < frames.size() && !reads_.empty() && reads_.front().queue == queue; ++next) {
+            if (!wanted(frames[next]))
+                continue;
+            taken.push_back({std::move(reads_.front()), &frames[next]});
+            reads_.pop_front();
+        }
+        const bool posted = queue->postAll(taken.size(), [&](size_t i) {
+            const PendingRead& read = taken[i].read;
+            const ArrivedFrame& frame = *taken[i].frame;
+            QVRAS_PACKET* packet = read.packet;
+            const uint32_t copied = std::min({frame.length, packet->bufferSize, kQvnMaxFrameLength});
+            std::memcpy(packet->frame, frame.bytes, copied);
             packet->length = copied;
-            packet->status = copied < length ? kQvnErrorMoreData : 0;
+            packet->status = copied < frame.length ? kQvnErrorMoreData : 0;
             if (read.bytesDone)
                 *read.bytesDone = copied;
-        };
-        // A read whose thread has ended is dropped and the next one takes the frame.
-        if (read.queue->post(read.routine, copied, read.overlapped, packet, fill))
-            return;
+            return CompletionQueue::Completion{read.routine, 0, copied, read.overlapped, packet};
+        });
+        // Reads whose thread has ended are dropped and the next ones take the frames.
+        if (!posted && !taken.empty())
+            next = first;
     }
 }
 

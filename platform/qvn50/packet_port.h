@@ -1,8 +1,9 @@
 #pragma once
 
-// One adapter as the driver sees it: its address, its software packet filter
-// and the reads queued on it. Subclasses put frames on their link and hand
-// arriving frames to receive().
+// One binding of an adapter as the driver sees it: the adapter's address, the
+// binding's own software packet filter and the reads queued on it. Every
+// binding of an adapter sees every frame of its link through its own filter.
+// Subclasses put frames on their link and hand arriving frames to receive().
 
 #include "platform/qvn50/completion_queue.h"
 #include "platform/qvn50/qvn50.h"
@@ -12,10 +13,34 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
+#include <span>
 
 namespace qvn {
 
 using MacAddress = std::array<uint8_t, 6>;
+
+// A send handed to a port. Its completion goes to the thread that issued it.
+struct PendingSend {
+    const uint8_t* frame;
+    uint32_t length;
+    uint32_t* bytesDone;
+    QvnOverlapped* overlapped;
+    QvnCompletionRoutine routine;
+    std::shared_ptr<CompletionQueue> queue;
+
+    // Queues the completion: error 0 once the link has taken the frame.
+    void complete(uint32_t error) const;
+};
+
+// A frame as it arrived from the link.
+struct ArrivedFrame {
+    const uint8_t* bytes;
+    uint32_t length;
+};
+
+// Completes sends in order, all with one error.
+void completeSends(std::span<const PendingSend> sends, uint32_t error);
 
 class PacketPort {
 public:
@@ -26,8 +51,9 @@ public:
 
     const MacAddress& address() const { return address_; }
 
-    // Puts one frame on the link; false when the link refused it.
-    virtual bool send(const uint8_t* frame, uint32_t length) = 0;
+    // Hands one frame to the link; its completion follows once the link has
+    // taken it. False when the link refused it at once (then no completion).
+    virtual bool send(PendingSend send) = 0;
     virtual bool setFilter(uint32_t filter);
     uint32_t filter() const { return filter_; }
     virtual bool queueRead(QVRAS_PACKET* packet, uint32_t* bytesDone, QvnOverlapped* overlapped,
@@ -39,6 +65,11 @@ protected:
     // A frame arrived from the link: the oldest queued read takes it when the
     // packet filter lets it through.
     void receive(const uint8_t* frame, uint32_t length);
+    // Frames that arrived together, under one lock.
+    void receive(std::span<const ArrivedFrame> frames);
+    size_t queuedReads();
+    // A read was queued on a port that had none.
+    virtual void readsQueued() {}
 
 private:
     struct PendingRead {
@@ -49,6 +80,8 @@ private:
         std::shared_ptr<CompletionQueue> queue;
     };
     bool passes(const uint8_t* frame, uint32_t length) const;
+    // Passes the filter and is not from a source whose loopback is disabled.
+    bool wanted(const ArrivedFrame& frame) const;
 
     const MacAddress address_;
     std::atomic<uint32_t> filter_{0};

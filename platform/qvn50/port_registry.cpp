@@ -11,13 +11,32 @@ namespace qvn {
 
 namespace {
 
+// Binding handles come from a range of their own, far above interface handles.
+constexpr int32_t kBindingHandleBase = 0x40000000;
+
+bool isBindingHandle(int32_t handle)
+{
+    return handle >= kBindingHandleBase;
+}
+
+struct WireEndPorts {
+    std::shared_ptr<WireEnd> end;
+    std::shared_ptr<WirePort> port;  // the port of the end's own handle
+    int32_t peerHandle;
+};
+
 struct Registry {
     std::mutex mutex;
-    // Advanced whenever a wire is added or removed, so cached lookups expire.
+    // Advanced whenever a handle stops naming its port, so cached lookups expire.
     std::atomic<uint64_t> generation{0};
     std::map<int32_t, std::shared_ptr<PacketPort>> interfaces;
-    std::map<int32_t, std::shared_ptr<WirePort>> wireEnds;
-    std::map<int32_t, int32_t> wirePeers;
+    std::map<int32_t, WireEndPorts> wireEnds;
+    struct Binding {
+        int32_t adapterHandle;
+        std::shared_ptr<PacketPort> port;
+    };
+    std::map<int32_t, Binding> bindings;
+    int32_t nextBinding = kBindingHandleBase;
 };
 
 Registry& registry()
@@ -26,38 +45,102 @@ Registry& registry()
     return instance;
 }
 
-// The last lookup of the calling thread, valid while the generation holds.
+// The last lookup of the calling thread, valid while the generation holds. It
+// does not keep the port open: a closed binding's port goes with its close.
 struct CachedLookup {
     int32_t handle = 0;
     uint64_t generation = 0;
-    std::shared_ptr<PacketPort> port;
+    std::weak_ptr<PacketPort> port;
 };
 
-std::shared_ptr<PacketPort> lookUp(Registry& r, int32_t handle)
+std::shared_ptr<PacketPort> lookUp(Registry& r, int32_t handle, uint32_t& error)
 {
+    error = kQvnErrorInvalidHandle;
     std::lock_guard lock(r.mutex);
+    if (isBindingHandle(handle)) {
+        auto binding = r.bindings.find(handle);
+        return binding == r.bindings.end() ? nullptr : binding->second.port;
+    }
     if (auto wire = r.wireEnds.find(handle); wire != r.wireEnds.end())
-        return wire->second;
+        return wire->second.port;
     if (!isNicHandle(handle))
         return nullptr;
     auto& port = r.interfaces[handle];
     if (!port)
-        port = InterfacePort::open(interfaceIndexForNicHandle(handle));
+        port = InterfacePort::open(interfaceIndexForNicHandle(handle), error);
     return port;
 }
 
 } // namespace
 
-std::shared_ptr<PacketPort> portForHandle(int32_t handle)
+std::shared_ptr<PacketPort> portForHandle(int32_t handle, uint32_t* error)
 {
     Registry& r = registry();
     thread_local CachedLookup cached;
     const uint64_t generation = r.generation;
-    if (cached.port && cached.handle == handle && cached.generation == generation)
-        return cached.port;
-    auto port = lookUp(r, handle);
+    if (cached.handle == handle && cached.generation == generation)
+        if (auto port = cached.port.lock())
+            return port;
+    uint32_t why;
+    auto port = lookUp(r, handle, why);
+    if (!port && error)
+        *error = why;
     cached = {handle, generation, port};
     return port;
+}
+
+int32_t openBinding(int32_t handle, uint32_t& error)
+{
+    Registry& r = registry();
+    std::shared_ptr<PacketPort> port;
+    if (isBindingHandle(handle)) {
+        error = kQvnErrorInvalidHandle;
+        return 0;
+    }
+    if (auto end = wireEnd(handle)) {
+        port = end->bind();
+    } else if (isNicHandle(handle)) {
+        port = InterfacePort::open(interfaceIndexForNicHandle(handle), error);
+    } else {
+        error = kQvnErrorInvalidHandle;
+    }
+    if (!port)
+        return 0;
+    std::lock_guard lock(r.mutex);
+    const int32_t binding = r.nextBinding++;
+    r.bindings[binding] = {handle, std::move(port)};
+    return binding;
+}
+
+bool closeBinding(int32_t bindingHandle)
+{
+    Registry& r = registry();
+    std::shared_ptr<PacketPort> port;
+    {
+        std::lock_guard lock(r.mutex);
+        auto binding = r.bindings.find(bindingHandle);
+        if (binding == r.bindings.end())
+            return false;
+        port = std::move(binding->second.port);
+        r.bindings.erase(binding);
+        ++r.generation;
+    }
+    // The port closes here, outside the registry's lock, unless a call on
+    // another thread still holds it.
+    return true;
+}
+
+uint32_t adapterFilter(int32_t handle, const PacketPort& port)
+{
+    uint32_t filter = port.filter();
+    if (isBindingHandle(handle))
+        return filter;
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (const auto& [bindingHandle, binding] : r.bindings)
+        if (binding.adapterHandle == handle)
+            filter |= binding.port->filter();
+    return filter;
 }
 
 bool addWire(int32_t handleA, const MacAddress& addressA, int32_t handleB, const MacAddress& addressB)
@@ -68,13 +151,11 @@ bool addWire(int32_t handleA, const MacAddress& addressA, int32_t handleB, const
     std::lock_guard lock(r.mutex);
     if (r.wireEnds.contains(handleA) || r.wireEnds.contains(handleB))
         return false;
-    auto a = std::make_shared<WirePort>(addressA);
-    auto b = std::make_shared<WirePort>(addressB);
-    WirePort::join(a, b);
-    r.wireEnds[handleA] = a;
-    r.wireEnds[handleB] = b;
-    r.wirePeers[handleA] = handleB;
-    r.wirePeers[handleB] = handleA;
+    auto a = std::make_shared<WireEnd>(addressA);
+    auto b = std::make_shared<WireEnd>(addressB);
+    WireEnd::join(a, b);
+    r.wireEnds[handleA] = {a, a->bind(), handleB};
+    r.wireEnds[handleB] = {b, b->bind(), handleA};
     ++r.generation;
     return true;
 }
@@ -83,23 +164,23 @@ void removeWire(int32_t handle)
 {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    auto peer = r.wirePeers.find(handle);
-    if (peer == r.wirePeers.end())
+    auto wire = r.wireEnds.find(handle);
+    if (wire == r.wireEnds.end())
         return;
-    const int32_t other = peer->second;
+    const int32_t other = wire->second.peerHandle;
     for (int32_t end : {handle, other}) {
+        r.wireEnds[end].end->cut();
         r.wireEnds.erase(end);
-        r.wirePeers.erase(end);
     }
     ++r.generation;
 }
 
-std::shared_ptr<WirePort> wireEnd(int32_t handle)
+std::shared_ptr<WireEnd> wireEnd(int32_t handle)
 {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     auto wire = r.wireEnds.find(handle);
-    return wire == r.wireEnds.end() ? nullptr : wire->second;
+    return wire == r.wireEnds.end() ? nullptr : wire->second.end;
 }
 
 } // namespace qvn

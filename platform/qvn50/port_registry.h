@@ -1,8 +1,9 @@
 #pragma once
 
-// Which port a driver handle names. Interface handles open their port on first
-// use and keep it for the life of the process; wire ends are registered by the
-// test hooks.
+// Which port a driver handle names. An interface handle has one port of its
+// own, opened on first use and kept for the life of the process; each wire end
+// has one, made by the test hooks. A binding handle names a further port of
+// the same adapter, open until the binding is closed.
 
 #include "platform/qvn50/wire_port.h"
 
@@ -10,12 +11,21 @@
 
 namespace qvn {
 
-// Null when the handle names no port.
-std::shared_ptr<PacketPort> portForHandle(int32_t handle);
+// Null when the handle names no port; error (when given) then says why.
+std::shared_ptr<PacketPort> portForHandle(int32_t handle, uint32_t* error = nullptr);
+
+// A binding of the adapter that handle names, with a port of its own: its
+// handle, or 0 with the reason in error.
+int32_t openBinding(int32_t handle, uint32_t& error);
+// False when bindingHandle names no open binding.
+bool closeBinding(int32_t bindingHandle);
+// The packet filter in force for handle, whose port is port: a binding's own,
+// or for an adapter's handle what it and all its bindings receive together.
+uint32_t adapterFilter(int32_t handle, const PacketPort& port);
 
 bool addWire(int32_t handleA, const MacAddress& addressA, int32_t handleB, const MacAddress& addressB);
 void removeWire(int32_t handle);
 // Null when handle is not a wire end.
-std::shared_ptr<WirePort> wireEnd(int32_t handle);
+std::shared_ptr<WireEnd> wireEnd(int32_t handle);
 
 } // namespace qvn

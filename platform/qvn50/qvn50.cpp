@@ -15,7 +15,7 @@ int fail(uint32_t err, int result = 0)
     return result;
 }
 
-uint32_t answerQuery(qvn::PacketPort& port, QvnNdisRequest& request)
+uint32_t answerQuery(int32_t handle, qvn::PacketPort& port, QvnNdisRequest& request)
 {
     switch (request.oid) {
     case OID_802_3_CURRENT_ADDRESS: {
@@ -28,7 +28,7 @@ uint32_t answerQuery(qvn::PacketPort& port, QvnNdisRequest& request)
         return 0;
     }
     case OID_GEN_CURRENT_PACKET_FILTER: {
-        const uint32_t filter = port.filter();
+        const uint32_t filter = qvn::adapterFilter(handle, port);
         request.bytesNeeded = sizeof filter;
         if (request.bufferLength < sizeof filter)
             return kQvnErrorInsufficientBuffer;
@@ -69,27 +69,27 @@ unsigned char QVN_IsWindowsNT()
 int QVN_PacketSendEx(int32_t handle, const void* frame, uint32_t length, uint32_t* bytesDone,
                      QvnOverlapped* overlapped, QvnCompletionRoutine routine)
 {
-    auto port = qvn::portForHandle(handle);
+    uint32_t error;
+    auto port = qvn::portForHandle(handle, &error);
     if (!port)
-        return fail(kQvnErrorInvalidHandle);
+        return fail(error);
     if (!frame || !overlapped || length > kQvnMaxFrameLength)
         return fail(kQvnErrorInvalidParameter);
-    if (!port->send(static_cast<const uint8_t*>(frame), length))
+    overlapped->status = kQvnErrorIoPending;
+    // The completion waits for the caller's next alertable wait after the link took the frame.
+    if (!port->send({static_cast<const uint8_t*>(frame), length, bytesDone, overlapped, routine,
+                     qvn::currentCompletionQueue()}))
         return fail(kQvnErrorGenFailure);
-    // The frame is on the link; its completion waits for the caller's next alertable wait.
-    qvn::currentCompletionQueue()->post(routine, length, overlapped, frame, [&] {
-        if (bytesDone)
-            *bytesDone = length;
-    });
     return 1;
 }
 
 int QVN_PacketReadEx(int32_t handle, QVRAS_PACKET* packet, uint32_t* bytesDone, QvnOverlapped* overlapped,
                      QvnCompletionRoutine routine)
 {
-    auto port = qvn::portForHandle(handle);
+    uint32_t error;
+    auto port = qvn::portForHandle(handle, &error);
     if (!port)
-        return fail(kQvnErrorInvalidHandle);
+        return fail(error);
     if (!packet || !overlapped)
         return fail(kQvnErrorInvalidParameter);
     if (!port->queueRead(packet, bytesDone, overlapped, routine))
@@ -108,16 +108,17 @@ int QVN_CancelPacketRead(int32_t handle, QVRAS_PACKET* packet)
 
 int QVN_MakeNdisRequest(int32_t handle, QvnNdisRequest* request, QvnOverlapped* overlapped, int)
 {
-    auto port = qvn::portForHandle(handle);
+    uint32_t error;
+    auto port = qvn::portForHandle(handle, &error);
     if (!port)
-        return fail(kQvnErrorInvalidHandle, kQvnErrorInvalidHandle);
+        return fail(error, static_cast<int>(error));
     if (!request || !request->buffer)
         return fail(kQvnErrorInvalidParameter, kQvnErrorInvalidParameter);
     request->bytesWritten = 0;
     request->bytesNeeded = 0;
     uint32_t result;
     if (request->requestType == kQvnRequestQuery)
-        result = answerQuery(*port, *request);
+        result = answerQuery(handle, *port, *request);
     else if (request->requestType == kQvnRequestSet)
         result = carryOutSet(*port, *request);
     else
@@ -142,6 +143,18 @@ int QVN_DisableLoopback(int32_t handle, uint32_t bufferLength, uint32_t addressL
     std::memcpy(source.data(), address, source.size());
     port->disableLoopback(source);
     return 1;
+}
+
+int32_t QVN_OpenBinding(int32_t handle)
+{
+    uint32_t error;
+    const int32_t binding = qvn::openBinding(handle, error);
+    return binding ? binding : fail(error);
+}
+
+int QVN_CloseBinding(int32_t bindingHandle)
+{
+    return qvn::closeBinding(bindingHandle) ? 1 : fail(kQvnErrorInvalidHandle);
 }
 
 uint32_t QVN_GetLastError()

@@ -52,19 +52,23 @@ inline constexpr uint32_t NDIS_PACKET_TYPE_PROMISCUOUS = 0x20;
 inline constexpr uint32_t NDIS_PACKET_TYPE_ALL_LOCAL = 0x80;
 
 // Results of QVN_GetLastError.
+inline constexpr uint32_t kQvnErrorAccessDenied = 5;  // no permission for packet sockets
 inline constexpr uint32_t kQvnErrorInvalidHandle = 6;
 inline constexpr uint32_t kQvnErrorGenFailure = 31;
 inline constexpr uint32_t kQvnErrorNotSupported = 50;
 inline constexpr uint32_t kQvnErrorInvalidParameter = 87;
 inline constexpr uint32_t kQvnErrorInsufficientBuffer = 122;
 inline constexpr uint32_t kQvnErrorMoreData = 234;
+inline constexpr uint32_t kQvnErrorOperationAborted = 995;
 inline constexpr uint32_t kQvnErrorIoPending = 997;
 
 TESSEL_EXPORT unsigned char QVN_IsWindows95();
 TESSEL_EXPORT unsigned char QVN_IsWindowsNT();
 
-// Puts frame on the link; nonzero when done, the completion then waits for the
-// caller's next alertable wait. 0: refused, see QVN_GetLastError.
+// Queues frame for the link; nonzero when queued. The frame must stay valid
+// until the completion, which runs during one of the caller's alertable waits
+// once the link has taken the frame (error 0) or failed to. 0: refused, see
+// QVN_GetLastError.
 TESSEL_EXPORT int QVN_PacketSendEx(int32_t handle, const void* frame, uint32_t length, uint32_t* bytesDone,
                                    QvnOverlapped* overlapped, QvnCompletionRoutine routine);
 // Queues a read for the next frame that passes the packet filter; nonzero when
@@ -82,6 +86,17 @@ TESSEL_EXPORT int QVN_MakeNdisRequest(int32_t handle, QvnNdisRequest* request, Q
 TESSEL_EXPORT int QVN_DisableLoopback(int32_t handle, uint32_t bufferLength, uint32_t addressLength,
                                       const uint8_t* address);
 TESSEL_EXPORT uint32_t QVN_GetLastError();
+
+// A binding of the adapter that handle names: a handle of its own for every
+// call above, with its own packet filter and reads (a filter query on the
+// adapter's own handle answers what it and its bindings receive together), so each binding sees every
+// frame and closing one leaves the others as they are. Frames arriving while
+// a binding's filter is 0 are not kept for it. 0 when none can be
+// had: QVN_GetLastError says why (kQvnErrorAccessDenied: the process may not
+// open packet sockets).
+TESSEL_EXPORT int32_t QVN_OpenBinding(int32_t handle);
+// Reads still queued on the binding never complete. 0 when the handle names no binding.
+TESSEL_EXPORT int QVN_CloseBinding(int32_t bindingHandle);
 
 // Test hooks: an in-memory wire joining two handles (neither an interface
 // handle), each end with its own address. Frames sent on one end arrive at the

@@ -1,6 +1,7 @@
 #include "platform/qvn50/waitable.h"
 
 #include "platform/qvn50/completion_queue.h"
+#include "platform/qvn50/send_queue.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -80,6 +81,8 @@ void QvnResetEvent(QvnEvent* event)
 uint32_t QvnWaitForEvent(QvnEvent* event, uint32_t timeoutMs, bool alertable)
 {
     using Clock = std::chrono::steady_clock;
+    // Frames this thread queued go out before it waits for their completions.
+    qvn::flushThreadSends();
     qvn::CompletionQueue* queue = alertable ? qvn::currentCompletionQueue().get() : nullptr;
     const bool forever = timeoutMs == kQvnInfinite;
     std::optional<Clock::time_point> deadline;
@@ -120,6 +123,7 @@ uint32_t QvnSleepEx(uint32_t ms, bool alertable)
         uint32_t result = QvnWaitForEvent(nullptr, ms, true);
         return result == kQvnWaitIoCompletion ? result : 0;
     }
+    qvn::flushThreadSends();
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return 0;
 }

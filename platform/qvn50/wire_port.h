@@ -1,7 +1,8 @@
 #pragma once
 
-// One end of an in-memory wire: frames sent here arrive at the other end, on
-// the sender's thread. Switches make the end refuse a filter value, sends or reads.
+// An in-memory wire: two ends, each with any number of bindings. A frame sent
+// from a binding arrives at every binding of the other end, on the sender's
+// thread. Switches make an end refuse a filter value, sends or reads.
 
 #include "platform/qvn50/packet_port.h"
 
@@ -9,30 +10,54 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <vector>
 
 namespace qvn {
 
-class WirePort : public PacketPort {
+class WirePort;
+
+class WireEnd : public std::enable_shared_from_this<WireEnd> {
 public:
-    using PacketPort::PacketPort;
+    explicit WireEnd(const MacAddress& address) : address_(address) {}
 
-    static void join(const std::shared_ptr<WirePort>& a, const std::shared_ptr<WirePort>& b);
-
-    bool send(const uint8_t* frame, uint32_t length) override;
-    bool setFilter(uint32_t filter) override;
-    bool queueRead(QVRAS_PACKET* packet, uint32_t* bytesDone, QvnOverlapped* overlapped,
-                   QvnCompletionRoutine routine) override;
+    static void join(const std::shared_ptr<WireEnd>& a, const std::shared_ptr<WireEnd>& b);
+    // Frames sent from this end go nowhere from now on.
+    void cut();
+    // A new binding of this end, with its own filter and reads.
+    std::shared_ptr<WirePort> bind();
 
     void refuseFilter(uint32_t filter, bool refuse);
     void refuseSends(bool refuse) { refuseSends_ = refuse; }
     void refuseReads(bool refuse) { refuseReads_ = refuse; }
 
 private:
-    std::weak_ptr<WirePort> peer_;
+    friend class WirePort;
+    bool refusesFilter(uint32_t filter);
+    std::shared_ptr<WireEnd> peer();
+    // Hands a frame from the other end to every binding of this one.
+    void arrive(const uint8_t* frame, uint32_t length);
+
+    const MacAddress address_;
+    std::weak_ptr<WireEnd> peer_;
+    std::mutex mutex_;
+    std::vector<std::weak_ptr<WirePort>> ports_;
+    std::set<uint32_t> refusedFilters_;
     std::atomic<bool> refuseSends_{false};
     std::atomic<bool> refuseReads_{false};
-    std::mutex refusedMutex_;
-    std::set<uint32_t> refusedFilters_;
+};
+
+class WirePort : public PacketPort {
+public:
+    explicit WirePort(std::shared_ptr<WireEnd> end) : PacketPort(end->address_), end_(std::move(end)) {}
+
+    bool send(PendingSend send) override;
+    bool setFilter(uint32_t filter) override;
+    bool queueRead(QVRAS_PACKET* packet, uint32_t* bytesDone, QvnOverlapped* overlapped,
+                   QvnCompletionRoutine routine) override;
+
+private:
+    friend class WireEnd;
+    const std::shared_ptr<WireEnd> end_;
 };
 
 } // namespace qvn

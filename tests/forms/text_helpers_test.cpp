@@ -44,6 +44,22 @@ TEST(TextHelpers, LeadingNumber)
         EXPECT_EQ(leadingNumber(c.text), c.expected) << '"' << c.text << '"';
 }
 
+TEST(TextHelpers, LeadingNumber64SaturatesAtTheInt64Range)
+{
+    constexpr int64_t kMax64 = std::numeric_limits<int64_t>::max();
+    constexpr int64_t kMin64 = std::numeric_limits<int64_t>::min();
+    const struct {
+        const char* text;
+        int64_t expected;
+    } cases[] = {
+        {"4294967296", 4294967296},         {"-2147483649", -2147483649},  {" +42x", 42},
+        {"9223372036854775807", kMax64},    {"9223372036854775808", kMax64}, {"9999999999999999999", kMax64},
+        {"-9223372036854775808", kMin64},   {"-99999999999999999999", kMin64}, {"x1", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(leadingNumber64(c.text), c.expected) << '"' << c.text << '"';
+}
+
 TEST(TextHelpers, FixedTextCutsOrPads)
 {
     const struct {

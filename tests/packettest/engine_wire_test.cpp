@@ -37,10 +37,6 @@ protected:
         return QVRxStartCapture(rx, nullptr, autoStop, true, true, false, false, done, argument, REPORT_ALL, nullptr,
                                 nullptr, 0, nullptr, nullptr, 0, nullptr);
     }
-    bool startArmedCapture(void* rx, uint32_t autoStop = 0, QuadrelCallback done = nullptr, void* argument = nullptr)
-    {
-        return startCapture(rx, autoStop, done, argument) && captureArmed(kRxHandle);
-    }
 
     WLAdapterInfo txAdapter{}, rxAdapter{};
 };
@@ -62,7 +58,7 @@ TEST_F(EngineWireTest, CountedSendIsCapturedGoodAndCallsBackOnce)
     ASSERT_TRUE(tx && rx);
     EXPECT_EQ(QVTxGetSendDuration(tx), 0u) << "never ran";
     CallCounter sent, captured;
-    ASSERT_TRUE(startArmedCapture(rx, 0, CallCounter::callback, &captured));
+    ASSERT_TRUE(startCapture(rx, 0, CallCounter::callback, &captured));
     ASSERT_TRUE(QVTxSend(tx, 2, kRxAddress, 100, 50, 0, true, true, false, 0, CallCounter::callback, &sent));
     ASSERT_TRUE(eventually([&] { return sent.calls == 1; }));
     EXPECT_FALSE(QVTxIsSending(tx));
@@ -78,6 +74,38 @@ TEST_F(EngineWireTest, CountedSendIsCapturedGoodAndCallsBackOnce)
     ASSERT_TRUE(eventually([&] { return captured.calls == 1; }));
     EXPECT_FALSE(QVRxIsReading(rx));
     EXPECT_EQ(sent.calls, 1);
+}
+
+TEST_F(EngineWireTest, PatternsBelongToTheCaptureTheyWereSetFor)
+{
+    EngineHandle tx(QVTxCreate(&txAdapter));
+    EngineHandle rx(QVRxCreate(&rxAdapter));
+    const uint8_t stop[] = {'S', 't', 'o', 'p'};
+    ASSERT_TRUE(QVTxSetPattern(tx, stop, sizeof stop));
+    auto send = [&](int32_t pattern, uint32_t count) {
+        CallCounter sent;
+        ASSERT_TRUE(QVTxSend(tx, pattern, nullptr, 36, count, 0, true, false, false, 0, CallCounter::callback, &sent));
+        ASSERT_TRUE(eventually([&] { return sent.calls == 1; }));
+    };
+
+    // An end pattern set while the capture runs ends that capture.
+    CallCounter first;
+    ASSERT_TRUE(startCapture(rx, 0, CallCounter::callback, &first));
+    send(2, 3);
+    ASSERT_TRUE(QVRxSetEndPattern(rx, stop, sizeof stop));
+    send(5, 1);
+    ASSERT_TRUE(eventually([&] { return first.calls == 1; })) << "the end frame stops the capture it was set for";
+    EXPECT_EQ(QVRxGetPacketsGood(rx), 3u);
+
+    // It was released with that capture: the next one counts the same frame.
+    CallCounter second;
+    ASSERT_TRUE(startCapture(rx, 0, CallCounter::callback, &second));
+    send(5, 1);
+    send(2, 2);
+    ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(rx) == 3; }));
+    EXPECT_TRUE(QVRxIsReading(rx));
+    QVRxStopCapture(rx);
+    ASSERT_TRUE(eventually([&] { return second.calls == 1; }));
 }
 
 TEST_F(EngineWireTest, StopRightAfterStartIsNeverLost)
@@ -133,7 +161,6 @@ TEST_F(EngineWireTest, RefusedStartLeavesTheRunningCapturesLogAlone)
     CallCounter reports, captured;
     ASSERT_TRUE(QVRxStartCapture(rx, nullptr, 0, true, true, false, false, CallCounter::callback, &captured,
                                  REPORT_ALL, CallCounter::callback, nullptr, 0, nullptr, nullptr, 0, path.c_str()));
-    ASSERT_TRUE(captureArmed(kRxHandle));
     EXPECT_FALSE(startCapture(rx)) << "one capture at a time";
     CallCounter sent;
     ASSERT_TRUE(QVTxSend(tx, 0, nullptr, 36, 3, 0, true, false, false, 0, CallCounter::callback, &sent));
@@ -187,7 +214,7 @@ TEST_F(EngineWireTest, CaptureFallsBackToAllLocalAndStillSeesBroadcasts)
     EngineHandle tx(QVTxCreate(&txAdapter));
     EngineHandle rx(QVRxCreate(&rxAdapter));
     QvnWireRefuseFilter(kRxHandle, 0x21, true);
-    ASSERT_TRUE(startArmedCapture(rx));
+    ASSERT_TRUE(startCapture(rx));
     CallCounter done;
     ASSERT_TRUE(QVTxSend(tx, 0, nullptr, 36, 5, 0, true, false, false, 0, CallCounter::callback, &done));
     ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(rx) == 5; }));
@@ -244,7 +271,6 @@ TEST_F(EngineWireTest, TwinsGiveThePlainResults)
     ASSERT_TRUE(tx && rx);
     ASSERT_TRUE(VBQVRxStartCapture(rx, kTxAddress, 3, true, true, false, false, nullptr, nullptr, REPORT_ALL, nullptr,
                                    nullptr, 0, nullptr, nullptr, 0, nullptr));
-    ASSERT_TRUE(captureArmed(kRxHandle));
     CallCounter done;
     ASSERT_TRUE(VBQVTxSend(tx, 1, nullptr, 36, 3, 1, true, true, false, 0, CallCounter::callback, &done));
     ASSERT_TRUE(eventually([&] { return done.calls == 1 && !VBQVRxIsReading(rx); })) << "auto-stop after 3";

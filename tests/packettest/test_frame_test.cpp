@@ -142,6 +142,10 @@ TEST(TestFrameTest, NumberingWritesAndAdvancesTheSequence)
         ASSERT_EQ(frame[24], static_cast<uint8_t>(k));
         ASSERT_EQ(frame[25], static_cast<uint8_t>(k + 1));
     }
+    // The count runs on through the whole of a long payload.
+    auto longest = buildOne(numbered, 1490);
+    for (size_t i = 0; i < 1490; ++i)
+        ASSERT_EQ(longest[24 + i], static_cast<uint8_t>(300 + i)) << "payload byte " << i;
 }
 
 TEST(TestFrameTest, SequenceWrapsAfter65535)

@@ -4,51 +4,58 @@
 #include "packettest/quadrel.h"
 #include "platform/qv12app/qv12app.h"
 #include "tests/packettest/engine_support.h"
-#include "tests/qvn50/veth_pair.h"
+#include "tests/packettest/veth_stations.h"
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
-class VethEngineTest : public ::testing::Test {
+// Sends count numbered frames and waits until the engine has sent them all.
+void sendFrames(void* tx, uint32_t count)
+{
+    CallCounter sent;
+    ASSERT_TRUE(QVTxSend(tx, 0, nullptr, 36, count, 0, true, true, false, 0, CallCounter::callback, &sent));
+    ASSERT_TRUE(eventually([&] { return sent.calls == 1; }));
+    ASSERT_EQ(QVTxGetPacketSent(tx), count);
+}
+
+int rawReads = 0;
+void countRawRead(uint32_t, uint32_t, QvnOverlapped*)
+{
+    ++rawReads;
+}
+
+// Drops a capability from the calling process; false when it cannot.
+bool dropCapability(int capability)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    const uint32_t bit = 1u << (capability % 32);
+    data[capability / 32].effective &= ~bit;
+    data[capability / 32].permitted &= ~bit;
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+class VethEngineTest : public VethStationsTest {
 protected:
-    static void SetUpTestSuite() { pair = VethPair::create("qdl0", "qdl1", whyNot).release(); }
-    static void TearDownTestSuite()
-    {
-        delete pair;
-        pair = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!pair)
-            GTEST_SKIP() << "no veth pair in a namespace of our own (" << whyNot << "); link cases skipped";
-        ASSERT_TRUE(open(stationA, "qdl0"));
-        ASSERT_TRUE(open(stationB, "qdl1"));
-    }
-
-    static bool open(WLAdapterInfo& info, const char* name)
-    {
-        info = {};
-        info.handle = -1;
-        std::snprintf(info.name, sizeof info.name, "%s", name);
-        return (VBQvOpenAdapter(&info) & 0xFFFF) == 1;
-    }
-
-    // Starts a capture checking bad and lost frames and waits until it is armed.
-    bool startCapture(void* rx, const WLAdapterInfo& station, uint32_t autoStop, bool swapBack, CallCounter& done)
+    // Starts a capture checking bad and lost frames.
+    static bool startCapture(void* rx, uint32_t autoStop, bool swapBack, CallCounter& done)
     {
         return QVRxStartCapture(rx, nullptr, autoStop, true, true, false, swapBack, CallCounter::callback, &done,
-                                REPORT_ALL, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr)
-            && captureArmed(station.handle);
+                                REPORT_ALL, nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr);
     }
-
-    static inline VethPair* pair = nullptr;
-    static inline std::string whyNot;
-    WLAdapterInfo stationA{}, stationB{};
 };
 
 TEST_F(VethEngineTest, CountedSendArrivesWithItsPatternsChecked)
@@ -58,7 +65,7 @@ TEST_F(VethEngineTest, CountedSendArrivesWithItsPatternsChecked)
     ASSERT_TRUE(tx && rx);
     for (int32_t pattern : {0, 1, 2, 3, 4}) {
         CallCounter sent, captured;
-        ASSERT_TRUE(startCapture(rx, stationB, 0, false, captured));
+        ASSERT_TRUE(startCapture(rx, 0, false, captured));
         ASSERT_TRUE(QVTxSend(tx, pattern, nullptr, 0, 300, 0, true, true, false, 0x10, CallCounter::callback, &sent));
         ASSERT_TRUE(eventually([&] { return sent.calls == 1; }));
         EXPECT_EQ(QVTxGetPacketSent(tx), 300u);
@@ -76,7 +83,7 @@ TEST_F(VethEngineTest, ContinuousSendStopsOnRequestAndAutoStopEndsTheCapture)
     EngineHandle tx(QVTxCreate(&stationA));
     EngineHandle rx(QVRxCreate(&stationB));
     CallCounter sent, captured;
-    ASSERT_TRUE(startCapture(rx, stationB, 500, false, captured));
+    ASSERT_TRUE(startCapture(rx, 500, false, captured));
     ASSERT_TRUE(QVTxSend(tx, 2, nullptr, 64, 0, 1, true, false, false, 0, CallCounter::callback, &sent));
     ASSERT_TRUE(eventually([&] { return captured.calls == 1; })) << "auto-stop at 500";
     EXPECT_EQ(QVRxGetPacketsGood(rx) + QVRxGetPacketsLost(rx), 500u);
@@ -97,7 +104,7 @@ TEST_F(VethEngineTest, StartAndEndPatternsFrameTheCount)
     ASSERT_TRUE(QVRxSetStartPattern(rx, reinterpret_cast<const uint8_t*>(start), 17));
     ASSERT_TRUE(QVRxSetEndPattern(rx, reinterpret_cast<const uint8_t*>(stop), 16));
     CallCounter captured;
-    ASSERT_TRUE(startCapture(rx, stationB, 0, false, captured));
+    ASSERT_TRUE(startCapture(rx, 0, false, captured));
 
     auto sendAndWait = [&](int32_t pattern, uint32_t count) {
         CallCounter sent;
@@ -124,8 +131,8 @@ TEST_F(VethEngineTest, SwappedFramesLoopBothWays)
     EngineHandle txB(QVTxCreate(&stationB));
     EngineHandle rxB(QVRxCreate(&stationB));
     CallCounter capturedA, capturedB, sentA, sentB;
-    ASSERT_TRUE(startCapture(rxA, stationA, 0, true, capturedA));
-    ASSERT_TRUE(startCapture(rxB, stationB, 0, true, capturedB));
+    ASSERT_TRUE(startCapture(rxA, 0, true, capturedA));
+    ASSERT_TRUE(startCapture(rxB, 0, true, capturedB));
     ASSERT_TRUE(QVTxSend(txA, 1, nullptr, 200, 400, 0, true, true, true, 0, CallCounter::callback, &sentA));
     ASSERT_TRUE(QVTxSend(txB, 1, nullptr, 300, 400, 0, true, true, true, 0, CallCounter::callback, &sentB));
     ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(rxA) == 400 && QVRxGetPacketsGood(rxB) == 400; }))
@@ -136,6 +143,116 @@ TEST_F(VethEngineTest, SwappedFramesLoopBothWays)
     }
     EXPECT_EQ(QVRxGetTotalBytes(rxA), 400u * 324) << "each side counts only the other's frames";
     EXPECT_EQ(QVRxGetTotalBytes(rxB), 400u * 224);
+}
+
+TEST_F(VethEngineTest, SendRefusedByTheLinkEndsTheRunWithItsCallback)
+{
+    EngineHandle tx(QVTxCreate(&stationA));
+    ASSERT_TRUE(runProgram({"ip", "link", "set", "qdl0", "down"}));
+    CallCounter done;
+    const bool started = QVTxSend(tx, 0, nullptr, 36, 0, 0, true, false, false, 0, CallCounter::callback, &done);
+    const bool ended = eventually([&] { return done.calls == 1; });
+    ASSERT_TRUE(runProgram({"ip", "link", "set", "qdl0", "up"}));
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(ended) << "a link that is down refuses the frames";
+    EXPECT_FALSE(QVTxIsSending(tx));
+    EXPECT_EQ(QVTxGetPacketSent(tx), 0u);
+}
+
+TEST_F(VethEngineTest, TwoCapturesAndARawReadOnOneAdapterEachSeeEveryFrame)
+{
+    EngineHandle tx(QVTxCreate(&stationA));
+    void* first = QVRxCreate(&stationB);
+    EngineHandle second(QVRxCreate(&stationB));
+    CallCounter firstDone, secondDone;
+    ASSERT_TRUE(startCapture(first, 0, false, firstDone));
+    ASSERT_TRUE(startCapture(second, 0, false, secondDone));
+    // A raw read on the adapter's own handle takes its frame beside the captures.
+    QVRAS_PACKET raw{};
+    raw.bufferSize = kQvnMaxFrameLength;
+    QvnOverlapped rawOverlapped{};
+    rawReads = 0;
+    ASSERT_EQ(setPacketFilter(stationB.handle, NDIS_PACKET_TYPE_BROADCAST), 0);
+    ASSERT_NE(QVRasTR_PacketReadEx(stationB.handle, &raw, nullptr, &rawOverlapped, countRawRead), 0);
+
+    sendFrames(tx, 1000);
+    ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(first) == 1000 && QVRxGetPacketsGood(second) == 1000; }))
+        << "first " << QVRxGetPacketsGood(first) << ", second " << QVRxGetPacketsGood(second);
+    for (int i = 0; i < 100 && rawReads == 0; ++i)
+        QvnSleepEx(20, true);
+    EXPECT_EQ(rawReads, 1);
+    EXPECT_EQ(raw.length, 60u);
+    setPacketFilter(stationB.handle, 0);
+
+    // Stopping one capture, then closing its engine, leaves the other counting.
+    QVRxStopCapture(first);
+    ASSERT_TRUE(eventually([&] { return firstDone.calls == 1; }));
+    sendFrames(tx, 500);
+    ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(second) == 1500; }));
+    QVRxClose(first);
+    sendFrames(tx, 500);
+    ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(second) == 2000; }));
+    EXPECT_EQ(QVRxGetPacketsBad(second), 0u);
+}
+
+TEST_F(VethEngineTest, FramesSentRightAfterStartAreCountedAndNoneFromBefore)
+{
+    EngineHandle tx(QVTxCreate(&stationA));
+    EngineHandle rx(QVRxCreate(&stationB));
+    for (int round = 0; round < 5; ++round) {
+        sendFrames(tx, 20);  // no capture runs: these are not kept for the next one
+        CallCounter captured;
+        ASSERT_TRUE(startCapture(rx, 0, false, captured));
+        sendFrames(tx, 50);
+        ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(rx) == 50; }))
+            << "round " << round << ": " << QVRxGetPacketsGood(rx) << " of 50";
+        EXPECT_EQ(QVRxGetPacketsLost(rx), 0u) << "round " << round << " counted frames from before its start";
+        QVRxStopCapture(rx);
+        ASSERT_TRUE(eventually([&] { return captured.calls == 1; }));
+    }
+}
+
+// Without CAP_NET_RAW (a child process that dropped it) creating an engine
+// fails with the driver's access error, and stderr says what is missing.
+TEST_F(VethEngineTest, WithoutPacketSocketPermissionCreateFailsWithTheAccessError)
+{
+    int results[2], errors[2];
+    ASSERT_EQ(pipe(results), 0);
+    ASSERT_EQ(pipe(errors), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(errors[1], STDERR_FILENO);
+        char outcome[2] = {'s', 's'};
+        if (dropCapability(CAP_NET_RAW)) {
+            int i = 0;
+            for (auto create : {QVTxCreate, QVRxCreate}) {
+                void* engine = create(&stationB);
+                outcome[i++] = !engine && QVRasTR_GetLastError() == kQvnErrorAccessDenied ? '1' : '0';
+                QVTxClose(engine);
+            }
+        }
+        [[maybe_unused]] ssize_t n = write(results[1], outcome, sizeof outcome);
+        _exit(0);
+    }
+    close(results[1]);
+    close(errors[1]);
+    char outcome[2] = {};
+    ASSERT_EQ(read(results[0], outcome, sizeof outcome), 2);
+    std::string told;
+    char buffer[512];
+    for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, static_cast<size_t>(n));
+    close(results[0]);
+    close(errors[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (outcome[0] == 's')
+        GTEST_SKIP() << "this process cannot drop CAP_NET_RAW";
+    EXPECT_EQ(outcome[0], '1') << "transmit engine";
+    EXPECT_EQ(outcome[1], '1') << "capture engine";
+    EXPECT_NE(told.find("raw packet sockets need root or CAP_NET_RAW"), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << "one line: " << told;
 }
 
 } // namespace

@@ -216,7 +216,7 @@ protected:
 TEST_F(StationModeSettingsTest, StationModeActivatesTheSelectedProfile)
 {
     conf().Profilename->setEditText(QStringLiteral("Default"));
-    form_.cmdConfCreate_Click();
+    form_.configuration.cmdConfCreate_Click();
     program_.state.gStateFlags(kFlagOperatingMode) = 0;
     sim_.clearCallLog();
 

@@ -8,11 +8,14 @@
 #include "core/link_info_page.h"
 #include "core/registry_paths.h"
 #include "pages/access_point_page.h"
+#include "pages/advanced_page.h"
 #include "pages/configuration_page.h"
+#include "security/security_page.h"
 #include "tests/core/form_fixture.h"
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include <cstring>
@@ -27,6 +30,7 @@ inline constexpr const char* kPagesConfig = "[ADAPTER_INFORMATION]\nSignal_Stren
 struct WorldOptions {
     bool accessPointFirmware = false;
     bool windows9x = false;
+    std::string harbourWepKey{}; // the key of the WEP network "Harbour"; empty: any key joins
 };
 
 // One USB adapter (instance "0007", channels 1 to 11), three networks and three
@@ -41,7 +45,9 @@ inline std::string pagesWorld(WorldOptions options = {})
            + (options.accessPointFirmware ? "accessPoint" : "station") + R"("}}],
            "networks": [
              {"bssid": "00:0B:3B:10:00:01", "ssid": "Morvane-Office", "channel": 6, "signal": -48, "wep": false, "mode": "infrastructure"},
-             {"bssid": "00:0B:3B:10:00:02", "ssid": "Harbour", "channel": 1, "signal": -63, "wep": true, "mode": "infrastructure"},
+             {"bssid": "00:0B:3B:10:00:02", "ssid": "Harbour", "channel": 1, "signal": -63, "wep": true,)"
+           + (options.harbourWepKey.empty() ? "" : R"( "wepKey": ")" + options.harbourWepKey + R"(",)") + R"(
+              "mode": "infrastructure"},
              {"bssid": "02:1C:44:7E:90:05", "ssid": "Workshop", "channel": 3, "signal": -81, "wep": false, "mode": "adhoc"}],
            "stations": [{"mac": "00:0B:3B:55:10:01"}, {"mac": "00:0B:3B:55:10:02"}, {"mac": "00:1C:44:7E:90:0A"}]})";
 }
@@ -57,6 +63,10 @@ protected:
         ASSERT_EQ(Form_Initialize(program_, window_), StartOutcome::Continue);
         ASSERT_EQ(program_.state.gAdapterMap(kAdapterMapAccepted), 1);
         selectAdapter();
+        // Window load ends with no edit pending on the pages that OK applies.
+        for (QPushButton* apply : {conf().cmdConfApply, window_.securityPage->cmdSecApply,
+                                   window_.advancedPage->cmdAdvApply})
+            apply->setEnabled(false);
         sim_.clearCallLog();
     }
 
@@ -66,6 +76,17 @@ protected:
         std::vector<std::string> calls;
         for (const std::string& call : sim_.callLog()) {
             if (call.rfind("VBSet", 0) == 0)
+                calls.push_back(call);
+        }
+        return calls;
+    }
+
+    // Every call, without the system questions asked before each driver value.
+    std::vector<std::string> adapterCalls()
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : sim_.callLog()) {
+            if (call != "VBQueryWLIsWindows95()")
                 calls.push_back(call);
         }
         return calls;

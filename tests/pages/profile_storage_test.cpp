@@ -27,7 +27,7 @@ protected:
     void create(const std::string& name)
     {
         conf().Profilename->setEditText(QString::fromLatin1(name));
-        form_.cmdConfCreate_Click();
+        form_.configuration.cmdConfCreate_Click();
     }
 
     // The profile "Home" with WEP key 1 "abcde", listed and active, as an
@@ -63,7 +63,7 @@ protected:
     {
         conf().Profilename->setCurrentIndex(position);
         sim_.clearCallLog();
-        form_.CmdConfActivate_Click();
+        form_.configuration.CmdConfActivate_Click();
     }
 
     int keyWrites()
@@ -107,7 +107,7 @@ TEST_P(MachineKeyFile, SecretsAreStoredOrReportedOnceAndNeverReadFromTheStoredFo
 
     config.NetworkKey1 = "fghij";
     create("Work");
-    create("Work");
+    create("Travel"); // a second secret write in the same run
 
     EXPECT_EQ(profileValue("Work", "SSID"), "Harbour") << "the profile's other values are written";
     EXPECT_EQ(readFile(hivePath_).find("fghij"), std::string::npos) << "nothing is written in clear";

@@ -30,7 +30,7 @@ protected:
     void create(const std::string& name)
     {
         conf().Profilename->setEditText(QString::fromLatin1(name));
-        form_.cmdConfCreate_Click();
+        form_.configuration.cmdConfCreate_Click();
     }
 
     std::string ownValue(const std::string& name) { return registry_.regRead(regpath::ownValue(name)); }
@@ -62,7 +62,7 @@ protected:
     {
         select(position);
         sim_.clearCallLog();
-        form_.CmdConfActivate_Click();
+        form_.configuration.CmdConfActivate_Click();
     }
 };
 
@@ -107,20 +107,40 @@ TEST_F(ProfilesTest, CreateOfAThirdProfileUsesTheBlankNumberForms)
     EXPECT_EQ(conf().Profilename->currentIndex(), 2);
 }
 
-TEST_F(ProfilesTest, CreateWithAStoredNameOverwritesOnlyItsValues)
+TEST_F(ProfilesTest, CreateNeverOverwritesAStoredProfileAndRefusesNamesItCannotStore)
 {
     create("Default");
     create("Home");
     program_.state.gCurConfig.SSID = "Harbour";
     program_.state.gCurConfig.FragmentThreshold = 1024;
 
-    create("Default");
+    struct Case {
+        QString typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Default"), "A profile named \"Default\" is already stored."},
+        {QStringLiteral("HOME"), "A profile named \"Home\" is already stored."},
+        {QStringLiteral("Caf\u00e9 \u6771\u4eac"), "holds characters that cannot be stored"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dialogs_.shown.clear();
+        conf().Profilename->setEditText(c.typed);
+        form_.configuration.cmdConfCreate_Click();
 
-    EXPECT_EQ(profileValue("Default", "SSID"), "Harbour");
-    EXPECT_EQ(profileValue("Default", "FragmentThreshold"), "1024");
+        ASSERT_EQ(dialogs_.shown.size(), 1u);
+        EXPECT_TRUE(dialogs_.shown[0].text.contains(QString::fromLatin1(c.message))) << dialogs_.shown[0].text.toStdString();
+        EXPECT_EQ(dialogs_.shown[0].title, "Tessel USB Utility");
+    }
+
+    EXPECT_EQ(profileValue("Default", "SSID"), "");
+    EXPECT_EQ(profileValue("Home", "FragmentThreshold"), "2305");
     EXPECT_EQ(ownValue("ProfileLinkNumber"), " 2");
     EXPECT_EQ(ownValue("DefaultProfileLink"), " 2");
+    EXPECT_EQ(ownValue("ProfileLink 3"), "");
     EXPECT_EQ(conf().Profilename->count(), 2);
+    EXPECT_EQ(hive_.subkeys(regpath::absolute(std::string(regpath::kOwnKeyRelative) + "\\Profile")).size(), 2u);
 }
 
 TEST_F(ProfilesTest, CreateStoresNothingForANameOfNoCharactersOrOnlyBlanks)
@@ -329,7 +349,7 @@ TEST_F(ProfilesTest, ActivateActsOnTheProfileTheBoxNames)
     // Typing a stored name over the selection makes that profile the one activated.
     conf().Profilename->setEditText(QStringLiteral("Lab"));
     sim_.clearCallLog();
-    form_.CmdConfActivate_Click();
+    form_.configuration.CmdConfActivate_Click();
 
     EXPECT_EQ(setCalls().back(), "VBSetWLRestartNIC()");
     EXPECT_EQ(setCalls()[setCalls().size() - 2], "VBSetWLSSID(\"Workshop\")");
@@ -338,7 +358,7 @@ TEST_F(ProfilesTest, ActivateActsOnTheProfileTheBoxNames)
     // A name that no entry holds activates nothing.
     conf().Profilename->setEditText(QStringLiteral("Nowhere"));
     sim_.clearCallLog();
-    form_.CmdConfActivate_Click();
+    form_.configuration.CmdConfActivate_Click();
 
     EXPECT_TRUE(setCalls().empty());
     EXPECT_EQ(program_.state.gStateFlags(kFlagBusy), 0);

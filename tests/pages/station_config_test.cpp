@@ -23,7 +23,7 @@ TEST_F(StationConfigTest, SendsThePageAndKeepsWhatTheAdapterAccepts)
 {
     setPage(2, 3, 0, 1, "  Workshop ");
 
-    form_.applyStationConfig();
+    form_.configuration.applyStationConfig();
 
     EXPECT_EQ(setCalls(), (std::vector<std::string>{"VBSetWLChannel(3)", "VBSetWLTxRateControl(8)",
                                                     "VBSetWLNetworkType(0)", "VBSetWLPSMode(-1)",
@@ -51,7 +51,7 @@ TEST_F(StationConfigTest, AnyInAnyCaseSendsTheEmptySsid)
         SCOPED_TRACE(typed);
         setPage(5, 4, 1, 0, typed);
 
-        form_.applyStationConfig();
+        form_.configuration.applyStationConfig();
 
         EXPECT_EQ(setCalls()[4], "VBSetWLSSID(\"\")");
         EXPECT_EQ(program_.state.gCurConfig.SSID.trimmed(), "");
@@ -65,7 +65,7 @@ TEST_F(StationConfigTest, RejectedValuesAreSkippedAndTheRestStillSent)
     sim_.forceResult("VBSetWLChannel", -1);
     sim_.forceResult("VBSetWLSSID", -1);
 
-    form_.applyStationConfig();
+    form_.configuration.applyStationConfig();
 
     EXPECT_EQ(setCalls().size(), 6u);
     const AdapterConfig& config = program_.state.gCurConfig;
@@ -81,7 +81,7 @@ TEST_F(StationConfigTest, ListsWithoutASelectionSendTheirNoSelectionValues)
 {
     setPage(-1, -1, -1, -1, "");
 
-    form_.applyStationConfig();
+    form_.configuration.applyStationConfig();
 
     EXPECT_EQ(setCalls(), (std::vector<std::string>{"VBSetWLTxRateControl(0)", "VBSetWLNetworkType(0)",
                                                     "VBSetWLPSMode(-1)", "VBSetWLSSID(\"\")",
@@ -91,14 +91,14 @@ TEST_F(StationConfigTest, ListsWithoutASelectionSendTheirNoSelectionValues)
     EXPECT_EQ(driverValue("PowerSaveMode"), "-1");
 }
 
-TEST_F(StationConfigTest, ALongSsidIsSentWholeAndKeptToThirtyTwoCharacters)
+TEST_F(StationConfigTest, ALongSsidIsCutToThirtyTwoCharactersBeforeItIsSent)
 {
     const std::string ssid(40, 'n');
     setPage(5, 4, 1, 0, ssid.c_str());
-    sim_.forceResult("VBSetWLSSID", 0); // the simulated adapter itself takes at most 32
 
-    form_.applyStationConfig();
+    form_.configuration.applyStationConfig();
 
+    EXPECT_EQ(setCalls()[4], "VBSetWLSSID(\"" + std::string(32, 'n') + "\")");
     EXPECT_EQ(program_.state.gCurConfig.SSID.raw(), std::string(32, 'n'));
     EXPECT_EQ(driverValue("SSID"), std::string(32, 'n'));
 }
@@ -116,7 +116,7 @@ TEST_F(StationConfigOnWindows9xTest, EachStoredValueAlsoGetsItsNdiCopy)
     conf().CombConfPSMode->setCurrentIndex(0);
     conf().SetSSID->setText(QStringLiteral("LabNet"));
 
-    form_.applyStationConfig();
+    form_.configuration.applyStationConfig();
 
     const std::pair<const char*, const char*> expected[] = {
         {"RFChannel", "11"}, {"TxDataRate", "15"}, {"NetworkType", "1"}, {"PowerSaveMode", "0"}, {"SSID", "LabNet"}};

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "qv12app_fixture.h"
 
@@ -58,6 +59,9 @@ TEST_F(RadioTest, RestartJoinsTheNetworkThatAgreesWithTheSettings)
         {"ad hoc network needs ad hoc mode", "Party", 1, false, false, "<none>", 1, 9},
         {"ad hoc", "Party", 0, false, false, "Party", 4, 3},
         {"unknown SSID", "Nowhere", 1, false, false, "<none>", 1, 9},
+        {"ad hoc, new SSID: a cell of its own on the channel set", "Garage", 0, false, false, "Garage", 4, 9},
+        {"ad hoc, new SSID, WEP without a key", "Garage", 0, true, false, "<none>", 1, 9},
+        {"ad hoc, any SSID and no ad hoc network to join", "", 0, true, true, "<none>", 1, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,6 +78,48 @@ TEST_F(RadioTest, RestartJoinsTheNetworkThatAgreesWithTheSettings)
         EXPECT_EQ(currentSsid(), c.joined);
         EXPECT_EQ(VBQueryWLPortStatus(&info), c.port);
         EXPECT_EQ(VBQueryWLChannel(&info), c.channel);
+    }
+}
+
+TEST_F(RadioTest, WepNetworkWithAKeyIsJoinedOnlyWithThatTransmitKey)
+{
+    const std::string networks = R"(
+        {"bssid": "00:0B:3B:10:00:02", "ssid": "Harbour", "channel": 1, "signal": -40, "wep": true,
+         "wepKey": "0A1B2C3D4E"},
+        {"bssid": "00:0B:3B:10:00:06", "ssid": "Vault", "channel": 6, "signal": -45, "wep": true,
+         "wepKey": "00112233445566778899AABBCC", "authentication": "sharedKey"})";
+    const std::vector<uint8_t> harbourKey = {0x0A, 0x1B, 0x2C, 0x3D, 0x4E};
+    const std::vector<uint8_t> vaultKey = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC};
+    const std::vector<uint8_t> otherKey = {0x0A, 0x1B, 0x2C, 0x3D, 0x4F};
+    struct Case {
+        const char* what;
+        const char* ssid;
+        std::vector<uint8_t> transmitKey; // written as key 2, the transmit key
+        std::vector<uint8_t> key1;        // written as key 1
+        int32_t authMode;
+        std::string joined;
+    };
+    const Case cases[] = {
+        {"the network's key", "Harbour", harbourKey, otherKey, 1, "Harbour"},
+        {"a wrong key", "Harbour", otherKey, harbourKey, 1, "<none>"},
+        {"the right key of the other size", "Harbour", vaultKey, harbourKey, 1, "<none>"},
+        {"shared key with the key, auto", "Vault", vaultKey, otherKey, 3, "Vault"},
+        {"shared key with the key, shared key", "Vault", vaultKey, otherKey, 2, "Vault"},
+        {"shared key refused to open system", "Vault", vaultKey, otherKey, 1, "<none>"},
+        {"any SSID: the network whose key fits", "", harbourKey, vaultKey, 3, "Harbour"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadWorld(oneAdapterWorld(networks));
+        info = open();
+        VBSetWLSSID(&info, c.ssid);
+        VBSetWLWEPStatus(&info, 1);
+        VBSetWLAuthenticationMode(&info, c.authMode);
+        VBSetWLWriteKey(&info, 0, c.key1.size() == 13 ? 1 : 0, 0, c.key1.data());
+        VBSetWLWriteKey(&info, 1, c.transmitKey.size() == 13 ? 1 : 0, -1, c.transmitKey.data());
+        VBSetWLRestartNIC(&info);
+        EXPECT_EQ(currentSsid(), c.joined);
+        EXPECT_EQ(VBQueryWLPortStatus(&info), c.joined == "<none>" ? 1 : 3);
     }
 }
 
@@ -136,7 +182,7 @@ TEST_F(RadioTest, SiteSurveyFillsTheScanListAtThePublishedOffsets)
     EXPECT_EQ(std::memcmp(entry + 16, "Party", 5), 0);
     EXPECT_EQ(entry[21], 0);
     EXPECT_EQ(word(48), 0);
-    EXPECT_NEAR(word(52), -70, 2);
+    EXPECT_NEAR(word(52), -70 + 105, 2) << "the signal in the adapter's units";
     EXPECT_EQ(word(60 + 12), 2422000);
     EXPECT_EQ(word(92), 0);
     EXPECT_EQ(entry[96], 0x82);

@@ -50,7 +50,7 @@ TEST_F(WorldFileTest, DocumentedExampleLoads)
     VBWLSiteSurveyStart(&info);
     NDIS_802_11_BSSID_LIST list{};
     VBWLRetrieveSiteSurveyData(&info, &list, 16);
-    EXPECT_EQ(list.NumberOfItems, 2u);
+    EXPECT_EQ(list.NumberOfItems, 3u);
 }
 
 TEST_F(WorldFileTest, StartWorldComesFromTheFileNamedInTheEnvironment)
@@ -105,6 +105,26 @@ TEST_F(WorldFileTest, DamagedWorldFallsBackToAnEmptyWorldWithAMessage)
          "adapters[0].instance"},
         {"text with a NUL", adapterStart + "\"mac\": \"00:00:00:00:00:01\", \"description\": \"a\\u0000b\"}]}",
          "NUL"},
+        {"WEP key of 9 digits",
+         R"({"networks": [{"bssid": "00:00:00:00:00:01", "ssid": "N", "channel": 1, "signal": -50, "wep": true,
+             "wepKey": "012345678"}]})",
+         "networks[0].wepKey: expected 10 or 26"},
+        {"WEP key not hexadecimal",
+         R"({"networks": [{"bssid": "00:00:00:00:00:01", "ssid": "N", "channel": 1, "signal": -50, "wep": true,
+             "wepKey": "01234567xy"}]})",
+         "networks[0].wepKey: expected 10 or 26"},
+        {"WEP key without WEP",
+         R"({"networks": [{"bssid": "00:00:00:00:00:01", "ssid": "N", "channel": 1, "signal": -50,
+             "wepKey": "0123456789"}]})",
+         "networks[0].wepKey: given for a network without WEP"},
+        {"shared key without WEP",
+         R"({"networks": [{"bssid": "00:00:00:00:00:01", "ssid": "N", "channel": 1, "signal": -50,
+             "authentication": "sharedKey"}]})",
+         "networks[0].authentication: shared-key authentication needs WEP"},
+        {"unknown authentication",
+         R"({"networks": [{"bssid": "00:00:00:00:00:01", "ssid": "N", "channel": 1, "signal": -50, "wep": true,
+             "authentication": "wpa"}]})",
+         "networks[0].authentication: expected"},
         {"unknown field", R"({"adapter": []})", "adapter: unknown field"},
         {"same name twice",
          R"({"adapters": [{"name": "A", "instance": "0001", "matchingDeviceId": "X", "mac": "00:00:00:00:00:01"},

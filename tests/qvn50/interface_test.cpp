@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -117,6 +118,66 @@ TEST_F(InterfaceTest, FramesCrossTheLinkAndOwnFramesAreNotLoopedBack)
     QVN_CancelPacketRead(a, &atA);
     setPacketFilter(a, 0);
     setPacketFilter(b, 0);
+}
+
+TEST_F(InterfaceTest, FramesWaitInTheSocketForReadsAndABindingKeepsNoneWhileItsFilterIsZero)
+{
+    const int32_t binding = QVN_OpenBinding(pair->handleB());
+    ASSERT_NE(binding, 0);
+    std::vector<uint8_t> frame(60, 0);
+    std::memset(frame.data(), 0xFF, 6);
+    frame[12] = 0x60;
+    constexpr int kFrames = 200;
+    std::vector<QvnOverlapped> sent(kFrames + 1);
+    auto sendMarked = [&](int index, uint8_t mark) {
+        frame[20] = mark;
+        frame[21] = static_cast<uint8_t>(index);
+        ASSERT_TRUE(QVN_PacketSendEx(pair->handleA(), frame.data(), frame.size(), nullptr, &sent[index],
+                                     countCompletion));
+        ASSERT_TRUE(awaitCompletions(completions + 1)) << "sent " << index;
+    };
+    sendMarked(0, 0xEE);  // the binding's filter is still 0: not kept for it
+    ASSERT_EQ(setPacketFilter(binding, NDIS_PACKET_TYPE_BROADCAST), 0);
+    for (int i = 0; i < kFrames; ++i)
+        sendMarked(i + 1, 0x11);
+
+    // No read was queued while they arrived; every one waited for its read.
+    std::vector<QVRAS_PACKET> packets(kFrames);
+    std::vector<QvnOverlapped> reads(kFrames);
+    completions = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        packets[i].bufferSize = kQvnMaxFrameLength;
+        ASSERT_TRUE(QVN_PacketReadEx(binding, &packets[i], nullptr, &reads[i], countCompletion));
+    }
+    ASSERT_TRUE(awaitCompletions(kFrames)) << completions << " of " << kFrames;
+    for (int i = 0; i < kFrames; ++i) {
+        EXPECT_EQ(packets[i].frame[20], 0x11) << "read " << i;
+        EXPECT_EQ(packets[i].frame[21], static_cast<uint8_t>(i + 1)) << "read " << i;
+    }
+    EXPECT_EQ(QVN_CloseBinding(binding), 1);
+    EXPECT_EQ(QVN_PacketReadEx(binding, &packets[0], nullptr, &reads[0], countCompletion), 0) << "closed";
+    EXPECT_EQ(QVN_GetLastError(), kQvnErrorInvalidHandle);
+}
+
+TEST_F(InterfaceTest, SendOfAThreadThatNeverWaitsStillCompletes)
+{
+    std::vector<uint8_t> frame(60, 0);
+    std::memset(frame.data(), 0xFF, 6);
+    QvnOverlapped sent{};
+    sent.event = QvnCreateEvent(true, false);
+    uint32_t bytesDone = 0;
+    std::promise<void> checked;
+    std::thread sender([&] {
+        EXPECT_TRUE(QVN_PacketSendEx(pair->handleA(), frame.data(), frame.size(), &bytesDone, &sent, nullptr));
+        // The sending thread never waits through the driver.
+        checked.get_future().wait();
+    });
+    EXPECT_EQ(QvnWaitForEvent(sent.event, 5000, false), kQvnWaitObject);
+    EXPECT_EQ(sent.status, 0u);
+    EXPECT_EQ(bytesDone, 60u);
+    checked.set_value();
+    sender.join();
+    QvnCloseEvent(sent.event);
 }
 
 TEST_F(InterfaceTest, PromiscuousFilterIsAMembershipOfOurSocketOnly)

@@ -1,6 +1,5 @@
-#include "security/key_masks.h"
-
 #include "security/security_page.h"
+#include "security/security_page_handlers.h"
 #include "tests/core/form_fixture.h"
 
 #include <QApplication>
@@ -67,18 +66,41 @@ TEST_F(KeyMasks, MaskFollowsTheSelectedFormat)
     };
     for (const MaskCase& c : cases) {
         SCOPED_TRACE(c.name);
+        selectFormat(c.length, c.type);
         for (QLineEdit* box : keyBoxes()) {
             box->setMaxLength(32767);
             box->setText(QString::fromLatin1(kUntouchedText));
         }
-        selectFormat(c.length, c.type);
 
-        form_.setKeyMask();
+        form_.security.setKeyMask();
 
         for (QLineEdit* box : keyBoxes()) {
             EXPECT_EQ(box->maxLength(), c.characters.value_or(32767));
             EXPECT_EQ(box->text(), c.characters ? QString(*c.characters, u'*') : QString::fromLatin1(kUntouchedText));
         }
+    }
+}
+
+TEST_F(KeyMasks, LengthOnlyAndMaskingLeaveWhatTheySay)
+{
+    selectFormat(Bits128, KeyType::Hex);
+    for (QLineEdit* box : keyBoxes()) {
+        box->setMaxLength(32767);
+        box->setText(QString::fromLatin1(kUntouchedText));
+    }
+    page().NetworkKey3->setText(QStringLiteral("**************"));
+
+    form_.security.setTBLength();
+    for (QLineEdit* box : keyBoxes())
+        EXPECT_EQ(box->maxLength(), 26);
+    EXPECT_EQ(page().NetworkKey1->text(), QString::fromLatin1(kUntouchedText));
+    EXPECT_EQ(page().NetworkKey3->text(), QStringLiteral("**************"));
+
+    state().gstrWepKeys(3) = "kept";
+    form_.security.maskKeys();
+    for (int n = 1; n <= 4; ++n) {
+        EXPECT_EQ(keyBoxes()[static_cast<std::size_t>(n - 1)]->text(), QStringLiteral("**************"));
+        EXPECT_EQ(state().gstrWepKeys(n), n == 3 ? "kept" : kUntouchedText);
     }
 }
 
@@ -107,8 +129,17 @@ const CheckCase kCheckCases[] = {
     {"128 HEX of 25 digits", Bits128, KeyType::Hex, "0123456789012345678901234", 2, false,
      "Standard keys should be 26 hexadecimal digits." + kRetype2, std::nullopt, 0},
     {"mask of 64 HEX", Bits64, KeyType::Hex, "**********", 1, true, "", std::nullopt, 0},
-    {"five asterisks then text", Bits128, KeyType::Ascii, "*****abc", 1, true, "", std::nullopt, 0},
-    {"64 ASCII with blanks and punctuation", Bits64, KeyType::Ascii, " a!. ", 2, true, "", " a!. ", 5},
+    {"neutral text", Bits128, KeyType::Ascii, "**************", 1, true, "", std::nullopt, 0},
+    // Only the mask itself is no key: a key may begin with asterisks.
+    {"five asterisks then text", Bits128, KeyType::Ascii, "*****abcdefgh", 1, true, "", "*****abcdefgh", 13},
+    {"mask of another length", Bits128, KeyType::Ascii, "*****", 1, false,
+     "Standard keys should be 13 alphanumeric character.\r\nPlease re-enter Key 1 .", std::nullopt, 0},
+    {"64 ASCII with inner blanks and punctuation", Bits64, KeyType::Ascii, "a!. b", 2, true, "", "a!. b", 5},
+    // The key sent is the text without outer blanks: one length for the check and the key.
+    {"64 ASCII with an outer blank", Bits64, KeyType::Ascii, " a!.b", 2, false,
+     "Keys should not begin or end with a blank." + kRetype2, std::nullopt, 5},
+    {"128 ASCII ending in a blank", Bits128, KeyType::Ascii, "Twelve chars ", 3, false,
+     "Keys should not begin or end with a blank.\r\nPlease re-enter Key 3 .", std::nullopt, 13},
     {"64 ASCII of 4 characters", Bits64, KeyType::Ascii, "abcd", 2, false,
      "Standard keys should be 5 alphanumeric character." + kRetype2, std::nullopt, 0},
     {"128 ASCII of 13 characters", Bits128, KeyType::Ascii, "Thirteen char", 1, true, "", "Thirteen char", 13},
@@ -136,13 +167,13 @@ TEST_P(KeyMasksCheck, ChecksTheTypedKey)
     state().gStateFlags(kFlagOperatingMode) = accessPoint ? 1 : 0;
     state().gCurConfig.KeyMaxLength = 0;
     state().gCurConfig.AP_KeyMaxLength = 0;
-    state().gstrWepKeys(c.keyid) = "earlier";
     selectFormat(c.length, c.type);
+    state().gstrWepKeys(c.keyid) = "earlier";
     QLineEdit& box = *keyBoxes()[static_cast<std::size_t>(c.keyid - 1)];
     box.setMaxLength(32767);
     box.setText(c.text);
 
-    EXPECT_EQ(checkKeyValid(form_, box, c.keyid), c.valid);
+    EXPECT_EQ(form_.security.checkKeyValid(box, c.keyid), c.valid);
 
     if (c.message.isEmpty()) {
         EXPECT_TRUE(dialogs_.shown.empty());
@@ -180,7 +211,7 @@ TEST_F(KeyMasks, RefusedKeyBoxGetsTheFocus)
     page().NetworkKey1->setFocus();
     page().NetworkKey2->setText(QStringLiteral("123456789"));
 
-    EXPECT_FALSE(checkKeyValid(form_, *page().NetworkKey2, 2));
+    EXPECT_FALSE(form_.security.checkKeyValid(*page().NetworkKey2, 2));
 
     EXPECT_EQ(QApplication::focusWidget(), page().NetworkKey2);
 }

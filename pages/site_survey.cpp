@@ -1,0 +1,256 @@
+// The Site Survey page: Search, the list of networks found, and Connect.
+
+#include "pages/site_survey_handlers.h"
+
+#include "core/adapter_lists.h"
+#include "core/main_form.h"
+#include "pages/advanced_page.h"
+#include "pages/configuration_page.h"
+#include "pages/site_survey_page.h"
+#include "pages/site_survey_rows.h"
+#include "pages/stored_settings.h"
+#include "platform/forms/string_table.h"
+#include "security/security_page.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr int kSiteSurveyTab = 3;
+constexpr int kSecurityTab = 4;
+constexpr int32_t kScanWaitMs = 5000;
+constexpr int32_t kAnyRate = 15;
+constexpr int32_t kAutomaticPreamble = 3;
+// Column widths in screen units (kTwipsPerPixel to a pixel).
+constexpr std::array<float, 6> kColumnTwips = {1500, 1500, 800, 800, 800, 1440};
+// The entry of the scan table a row shows.
+constexpr int kEntryRole = Qt::UserRole;
+
+// Runs the handler for each mouse release on the watched widget.
+class MouseUpFilter : public QObject {
+public:
+    MouseUpFilter(QObject& watched, SiteSurveyPageHandlers& handlers) : QObject(&watched), handlers_(handlers)
+    {
+        watched.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            handlers_.SSTab1_MouseUp();
+        return false;
+    }
+
+private:
+    SiteSurveyPageHandlers& handlers_;
+};
+
+} // namespace
+
+SiteSurveyPageHandlers::SiteSurveyPageHandlers(MainForm& form, SiteSurveyPage& page, ProgramContext& program)
+    : form(form), page(page), program(program), state(program.state)
+{
+    connectHandlers();
+}
+
+void SiteSurveyPageHandlers::connectHandlers()
+{
+    QObject::connect(page.Rescan, &QPushButton::clicked, &page, [this] { Rescan_Click(); });
+    QObject::connect(page.ConnectButton, &QPushButton::clicked, &page, [this] { ConnectButton_Click(); });
+    QObject::connect(page.SiteSurveyListView, &QTreeWidget::itemClicked, &page,
+                     [this] { SiteSurveyListView_Click(); });
+    QObject::connect(page.SiteSurveyListView, &QTreeWidget::itemDoubleClicked, &page,
+                     [this] { SiteSurveyListView_DblClick(); });
+    // The tab control's own surface: its tabs, and the page where no enabled
+    // control takes the click (the greyed list passes it on).
+    new MouseUpFilter(*form.w.SSTab1->tabBar(), *this);
+    new MouseUpFilter(page, *this);
+}
+
+// The scan table keeps the new result even when the list cannot show it; the
+// list then keeps its former rows greyed, with nothing selected to join.
+void SiteSurveyPageHandlers::Rescan_Click()
+{
+    QTreeWidget& list = *page.SiteSurveyListView;
+    program.dialogs.setPointer(forms::Pointer::Busy);
+    resetAdapterInfoTail(state.gCurAdapter);
+    list.setEnabled(false);
+    setListBackground(list, QPalette::Button);
+
+    QV_CALL(program.adapters, VBWLSiteSurveyStart, &state.gCurAdapter);
+    forms::waitMs(program.clock, kScanWaitMs);
+
+    int32_t count = 0;
+    const int32_t retrieved = retrieveSiteSurvey(program.adapters, state.gCurAdapter, state.gSiteSurvey, count);
+    state.gSiteSurveyCount = scanEntryCount(count);
+
+    const std::vector<int> entries = shownEntries(state.gSiteSurvey, state.gSiteSurveyCount);
+    if (retrieved == 0 && !entries.empty()) {
+        showScan(entries);
+    } else {
+        list.clearSelection();
+        list.setCurrentItem(nullptr);
+        page.ConnectButton->setEnabled(false);
+    }
+
+    program.dialogs.setPointer(forms::Pointer::Normal);
+    page.Rescan->setEnabled(true);
+}
+
+// One row per entry, in scan order; the last row added is the one selected.
+void SiteSurveyPageHandlers::showScan(const std::vector<int>& entries)
+{
+    QTreeWidget& list = *page.SiteSurveyListView;
+    list.clear();
+    list.headerItem()->setText(0, QStringLiteral("SSID"));
+
+    for (const int i : entries) {
+        NDIS_WLAN_BSSID& entry = state.gSiteSurvey(i);
+        const SurveyRow row = surveyRow(entry, {state.gSignalMax, state.gSignalMin});
+        auto* item = new QTreeWidgetItem(row.cells);
+        for (int column = 0; column < row.cells.size(); ++column)
+            item->setForeground(column, row.colour);
+        item->setData(0, kEntryRole, i);
+        list.addTopLevelItem(item);
+        list.setCurrentItem(item);
+    }
+    // The columns' own widths, widened where the font needs more for a whole address or name.
+    for (std::size_t column = 0; column < kColumnTwips.size(); ++column) {
+        const int c = static_cast<int>(column);
+        list.resizeColumnToContents(c);
+        list.setColumnWidth(c, std::max(static_cast<int>(kColumnTwips[column] / kTwipsPerPixel), list.columnWidth(c)));
+    }
+    setListBackground(list, QPalette::Base);
+    list.setEnabled(true);
+}
+
+void SiteSurveyPageHandlers::SiteSurveyListView_Click()
+{
+    if (state.gStateFlags(kFlagOperatingMode) == 1)
+        page.ConnectButton->setEnabled(false);
+    else if (state.gbWZCMode != -1)
+        page.ConnectButton->setEnabled(true);
+}
+
+void SiteSurveyPageHandlers::SiteSurveyListView_DblClick()
+{
+    if (state.gStateFlags(kFlagOperatingMode) == 0 && state.gbWZCMode != -1)
+        ConnectButton_Click();
+}
+
+// Sends the selected network's name, channel and type, and writes them into the
+// driver key whatever the adapter answered. A WEP network is joined once its
+// keys are applied on the Security page, which is shown for them.
+void SiteSurveyPageHandlers::ConnectButton_Click()
+{
+    const QList<QTreeWidgetItem*> selected = page.SiteSurveyListView->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int i = selected.front()->data(0, kEntryRole).toInt();
+    if (i < 1 || i > state.gSiteSurveyCount)
+        return;
+    const NDIS_WLAN_BSSID& entry = state.gSiteSurvey(i);
+    const int32_t channel = surveyChannel(entry.Configuration.DSConfig);
+    const bool wep = entry.Privacy != 0;
+    AdapterLibrary& adapters = program.adapters;
+    WLAdapterInfo& adapter = state.gCurAdapter;
+    const std::string instance = form.selectedInstance();
+    resetAdapterInfoTail(adapter);
+
+    if (wep
+        && program.dialogs.messageBox(forms::loadString(1076), forms::MsgButtons::OkCancel, forms::MsgIcon::Question,
+                                      forms::loadString(1072))
+               == forms::MsgAnswer::Cancel) {
+        page.ConnectButton->setEnabled(false);
+        return;
+    }
+
+    const auto batch = program.registry.batch();
+    const std::string ssid = surveySsid(entry);
+    QV_CALL(adapters, VBSetWLSSID, &adapter, ssid.c_str());
+    writeDriverValue(form, instance, "SSID", forms::trimBlanks(ssid), NdiCopy::No);
+    QV_CALL(adapters, VBSetWLChannel, &adapter, channel);
+    writeDriverValue(form, instance, "RFChannel", std::to_string(channel), NdiCopy::No);
+    QV_CALL(adapters, VBSetWLTxRateControl, &adapter, kAnyRate);
+    writeDriverValue(form, instance, "TxDataRate", std::to_string(kAnyRate), NdiCopy::No);
+    QV_CALL(adapters, VBSetWLNetworkType, &adapter, entry.InfrastructureMode);
+    writeDriverValue(form, instance, "NetworkType", std::to_string(entry.InfrastructureMode), NdiCopy::No);
+    const int32_t powerSaving = QV_CALL(adapters, VBQueryWLPSMode, &adapter);
+    writeDriverValue(form, instance, "PowerSaveMode", std::to_string(powerSaving), NdiCopy::No);
+    QV_CALL(adapters, VBSetWLWEPStatus, &adapter, wep ? 1 : 0);
+    const int32_t preamble = QV_CALL(adapters, VBSetWLPreambleMode, &adapter, kAutomaticPreamble);
+    state.gStateFlags(kFlagBusy) = 1;
+
+    if (preamble == 0) {
+        if (wep)
+            joinedWepNetwork();
+        else
+            joinedOpenNetwork();
+    }
+    if (wep)
+        form.w.SubmitSecurity->setEnabled(true);
+    else
+        QV_CALL(adapters, VBSetWLRestartNIC, &adapter);
+
+    state.gStateFlags(kFlagBusy) = 0;
+    form.w.configurationPage->cmdConfApply->setEnabled(false);
+    form.w.advancedPage->cmdAdvApply->setEnabled(false);
+    page.ConnectButton->setEnabled(false);
+}
+
+// The Security page comes up with the adapter's key length and the key boxes
+// open for the network's keys. The adapter answers 1 for 128-bit keys; any
+// other answer is taken as 64-bit keys.
+void SiteSurveyPageHandlers::joinedWepNetwork()
+{
+    SecurityPage& security = *form.w.securityPage;
+    const int keyLength = QV_CALL(program.adapters, VBQueryWLWEPbit, &state.gCurAdapter) == 1 ? 2 : 1;
+    selectIfListed(*security.KeyLength, keyLength);
+    state.gbSiteSurveyConnect = 1;
+    form.w.SSTab1->setCurrentIndex(kSecurityTab);
+    selectIfListed(*security.KeyLength, keyLength);
+    form.w.advancedPage->AuthMode->setEnabled(true);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             security.DefaultKey1, security.DefaultKey2, security.DefaultKey3, security.DefaultKey4,
+             security.NetworkKey1, security.NetworkKey2, security.NetworkKey3, security.NetworkKey4})
+        control->setEnabled(true);
+    security.PassPhrase->setEnabled(false);
+    security.ManualEntryOpt->setChecked(true);
+}
+
+void SiteSurveyPageHandlers::joinedOpenNetwork()
+{
+    SecurityPage& security = *form.w.securityPage;
+    selectIfListed(*security.KeyLength, 0);
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             security.DefaultKey1, security.DefaultKey2, security.DefaultKey3, security.DefaultKey4,
+             security.NetworkKey1, security.NetworkKey2, security.NetworkKey3, security.NetworkKey4,
+             security.PassPhrase})
+        control->setEnabled(false);
+    security.ManualEntryOpt->setChecked(true);
+}
+
+// Station mode scans; the access point lists the stations connected to it.
+void SiteSurveyPageHandlers::SSTab1_MouseUp()
+{
+    if (form.w.SSTab1->currentIndex() != kSiteSurveyTab || page.SiteSurveyListView->isEnabled())
+        return;
+    const int16_t mode = state.gStateFlags(kFlagOperatingMode);
+    if (mode == 0)
+        Rescan_Click();
+    else if (mode == 1)
+        form.macFilter.Reload_Click();
+}

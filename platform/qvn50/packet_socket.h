@@ -1,0 +1,19 @@
+#pragma once
+
+// The AF_PACKET socket of one binding of a network interface.
+
+#include <cstdint>
+
+namespace qvn {
+
+// A raw socket bound to the interface, receiving nothing until
+// setSocketReceiving turns it on. -1 when none can be had, with the driver's
+// error in error: kQvnErrorAccessDenied when the process may not open packet
+// sockets (also told once on stderr, where the caller's user sees it).
+int openPacketSocket(unsigned interfaceIndex, uint32_t& error);
+
+// On: the kernel keeps arriving frames for the socket until they are read.
+// Off: it drops them at once, and the frames it kept are thrown away.
+bool setSocketReceiving(int fd, bool receiving);
+
+} // namespace qvn

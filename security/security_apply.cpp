@@ -1,0 +1,198 @@
+// The Security page's Apply: checks what was typed, programs WEP and the four
+// keys into the adapter, restarts it, and keeps the settings in the working
+// record, the driver key (plain text, which the driver reads) and the program's
+// own key (keys and passphrase protected): under the profile in station mode,
+// under the access-point security values in access-point mode.
+
+#include "security/security_page_handlers.h"
+
+#include "core/hex_text.h"
+#include "core/main_form.h"
+#include "core/registry_paths.h"
+#include "pages/configuration_page.h"
+#include "pages/stored_settings.h"
+#include "pages/wep_keys.h"
+#include "platform/forms/string_table.h"
+#include "security/security_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <functional>
+
+namespace {
+
+constexpr int kKeyLengthOff = 0;
+constexpr int kKeyLength64 = 1;
+constexpr uint32_t kRestartPauseMs = 2000;
+
+// The settings of the current mode: the station half of gCurConfig with the
+// profile's value names, or the access-point half with the "AP_" names under
+// the program's security key.
+struct SecurityHalf {
+    int32_t& KeyGenerate;
+    FixedText<32>& PassPhrase;
+    int32_t& KeyMaxLength;
+    int32_t& KeyInUse;
+    int32_t& KeyLength;
+    int32_t& KeyType;
+    std::array<FixedText<27>*, 4> keys;
+    int32_t& Ieee8021x;
+    FixedText<260>& SecurityProfileName;
+    int32_t& DataEncryption;
+    std::string prefix; // of the value names: "" or "AP_"
+};
+
+SecurityHalf currentHalf(ProgramState& state)
+{
+    AdapterConfig& c = state.gCurConfig;
+    if (state.gStateFlags(kFlagOperatingMode) == 1)
+        return {c.AP_KeyGenerate, c.AP_PassPhrase, c.AP_KeyMaxLength, c.AP_KeyInUse, c.AP_KeyLength, c.AP_KeyType,
+                {&c.AP_NetworkKey1, &c.AP_NetworkKey2, &c.AP_NetworkKey3, &c.AP_NetworkKey4}, c.AP_Ieee8021x,
+                c.AP_SecurityProfileName, c.AP_DataEncryption, "AP_"};
+    return {c.KeyGenerate, c.PassPhrase, c.KeyMaxLength, c.KeyInUse, c.KeyLength, c.KeyType,
+            {&c.NetworkKey1, &c.NetworkKey2, &c.NetworkKey3, &c.NetworkKey4}, c.Ieee8021x,
+            c.SecurityProfileName, c.DataEncryption, ""};
+}
+
+// The four keys as the driver takes them in one value: character keys as the
+// hexadecimal codes of their characters, digit keys as they are; each cut to
+// the key characters field. Without keys of a known size the value is empty.
+std::string defaultKeysText(const SecurityHalf& half, std::size_t lastKeyLength)
+{
+    const bool characters = lastKeyLength == 5 || lastKeyLength == 13;
+    const bool digits = lastKeyLength == 10 || lastKeyLength == 26;
+    std::string text;
+    for (const FixedText<27>* key : half.keys) {
+        if (characters)
+            text += strToHex(key->raw(), half.KeyMaxLength);
+        else if (digits)
+            text += key->raw().substr(0, static_cast<std::size_t>(std::clamp(half.KeyMaxLength, 0, 27)));
+    }
+    return text;
+}
+
+} // namespace
+
+void SecurityPageHandlers::cmdSecApply_Click()
+{
+    const auto batch = program.registry.batch();
+    QPushButton& submitSecurity = *form.w.SubmitSecurity;
+    const int keyLength = page.KeyLength->currentIndex();
+    const bool wepOn = keyLength != kKeyLengthOff;
+
+    int32_t* const typed[] = {&state.gbKeyTyped1, &state.gbKeyTyped2, &state.gbKeyTyped3, &state.gbKeyTyped4};
+    for (int16_t n = 1; n <= 4; ++n) {
+        if (*typed[n - 1] == 1 && !checkKeyValid(keyBox(n), n)) {
+            submitSecurity.setEnabled(false);
+            return;
+        }
+    }
+    auto refuse = [&](int messageId) {
+        program.dialogs.beep();
+        program.dialogs.messageBox(forms::loadString(messageId), forms::MsgButtons::Ok, forms::MsgIcon::Question,
+                                   forms::loadString(1072));
+        submitSecurity.setEnabled(false);
+    };
+    const bool fromPassPhrase = page.PassPhraseOpt->isChecked();
+    const std::string passPhrase = passPhraseInForce();
+    if (fromPassPhrase && wepOn && passPhrase.empty())
+        return refuse(1089);
+    if (wepOn && state.gbWepKeysDirty == 1) {
+        for (int n = 1; n <= 4; ++n) {
+            if (forms::trimBlanks(state.gstrWepKeys(n)).empty())
+                return refuse(1077);
+        }
+    }
+
+    program.dialogs.setPointer(forms::Pointer::Busy);
+    AdapterLibrary& adapters = program.adapters;
+    WLAdapterInfo& adapter = state.gCurAdapter;
+    SecurityHalf half = currentHalf(state);
+    const int16_t transmitKey = state.gStateFlags(kFlagTransmitKey);
+
+    if (wepOn) {
+        half.KeyGenerate = fromPassPhrase ? 1 : 0;
+        if (fromPassPhrase) {
+            half.PassPhrase = passPhrase;
+            half.KeyMaxLength = keyLength == kKeyLength64 ? 10 : 26;
+        }
+        page.PassPhrase->setText(QString(static_cast<qsizetype>(half.PassPhrase.trimmed().size()), u'*'));
+    }
+    const std::array<std::string, 4> keyTexts = {state.gstrWepKeys(1), state.gstrWepKeys(2), state.gstrWepKeys(3),
+                                                  state.gstrWepKeys(4)};
+    const bool keysSent = wepOn && transmitKey != 0;
+    if (keysSent)
+        half.KeyInUse = transmitKey;
+    programWep(adapters, adapter, keyLength, keyTexts, transmitKey);
+
+    if (state.gStateFlags(kFlagOperatingMode) == 1) {
+        const std::string ssid = state.gCurConfig.SSID.trimmed();
+        QV_CALL(adapters, VBSetWLSSID, &adapter, ssid.c_str());
+    }
+    QV_CALL(adapters, VBSetWLRestartNIC, &adapter);
+    program.clock.sleepMs(kRestartPauseMs);
+
+    half.KeyLength = keyLength;
+    half.KeyType = page.ASCIIOption->isChecked() ? 1 : 0;
+    for (int n = 1; n <= 4; ++n)
+        *half.keys[static_cast<std::size_t>(n - 1)] = state.gstrWepKeys(n);
+    half.Ieee8021x = page.Check802->isChecked() ? 1 : 0;
+    half.SecurityProfileName = latin1(page.ComboProfileName->currentText());
+
+    const std::string instance = form.selectedInstance();
+    for (int n = 1; n <= 4; ++n)
+        writeDriverValue(form, instance, "Keys\\" + half.prefix + "Key" + std::to_string(n),
+                         forms::trimBlanks(state.gstrWepKeys(n)), NdiCopy::No);
+
+    setKeyMask();
+    const char* const wepStatus = keyLength == kKeyLengthOff ? "0" : keyLength == kKeyLength64 ? "2" : "6";
+    const std::size_t lastKeyLength = keysSent ? forms::trimBlanks(keyTexts[3]).size() : 0;
+    writeDriverValue(form, instance, half.prefix + "WEPDefaultKeyId", std::to_string(half.KeyInUse), NdiCopy::No);
+    writeDriverValue(form, instance, half.prefix + "WEPStatus", wepStatus, NdiCopy::Yes);
+    writeDriverValue(form, instance, half.prefix + "WEPDefaultKeys", defaultKeysText(half, lastKeyLength),
+                     NdiCopy::No);
+
+    const std::string profile = latin1(form.w.configurationPage->Profilename->currentText());
+    if (!forms::trimBlanks(profile).empty() && state.gbSiteSurveyConnect != 1) {
+        RegEdit& registry = program.registry;
+        const bool accessPoint = state.gStateFlags(kFlagOperatingMode) == 1;
+        auto path = [&](const std::string& name) {
+            return accessPoint ? regpath::securityValue(half.prefix + name) : regpath::profileValue(profile, name);
+        };
+        auto number = [&](const char* name, int32_t value) {
+            registry.regWriteDword(path(name), static_cast<int16_t>(value));
+        };
+        auto writeKeys = [&] {
+            for (int n = 1; n <= 4; ++n)
+                registry.regWriteSecret(path("NetworkKey" + std::to_string(n)),
+                                        half.keys[static_cast<std::size_t>(n - 1)]->trimmed());
+        };
+        number("KeyInUse", half.KeyInUse);
+        number("Ieee8021x", half.Ieee8021x);
+        registry.regWriteString(path("SecurityProfileName"), half.SecurityProfileName.trimmed());
+        number("DataEncryption", half.DataEncryption);
+        number("KeyLength", half.KeyLength);
+        number("KeyType", half.KeyType);
+        number("KeyMaxLength", half.KeyMaxLength);
+        if (!accessPoint)
+            writeKeys();
+        number("KeyGenerate", half.KeyGenerate);
+        registry.regWriteSecret(path("PassPhrase"), half.PassPhrase.trimmed());
+        if (accessPoint)
+            writeKeys();
+    }
+
+    QV_CALL(adapters, VBQueryWLWEPStatus, &adapter);
+    QV_CALL(adapters, VBQueryWLDefaultKeyID, &adapter);
+    program.dialogs.setPointer(forms::Pointer::Normal);
+    state.gbSiteSurveyConnect = 0;
+    page.cmdSecUndo->setEnabled(false);
+    page.cmdSecApply->setEnabled(false);
+    for (int32_t* flag : typed)
+        *flag = 0;
+    submitSecurity.setEnabled(false);
+}

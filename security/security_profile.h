@@ -1,0 +1,39 @@
+#pragma once
+
+// The 802.1X security profiles of SCProfile.dat in the program folder: loading
+// them into gSecProfiles, rewriting the file from it, and the name checks the
+// profile dialogs and prompts make.
+
+#include "security/sec_profile.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ProgramContext;
+
+namespace security {
+
+// Replaces gSecProfiles (keeping its scratch element 0), empties
+// gSecProfilesEdit and appends a copy of gCurSecProfile when that is the
+// unnamed profile. 1 when the file held at least one record header, else 0. A
+// damaged file is reported by name, moved aside (never overwritten in place)
+// and loads no record.
+int16_t loadProfiles(ProgramContext& program, const std::string& fileName);
+
+// Rewrites the file atomically (mode 0600) from gSecProfiles elements 1 to n.
+// Refuses, with a message, values that hold line breaks or NULs and a damaged
+// file in the way; false when nothing was written.
+bool saveProfiles(ProgramContext& program, const std::string& fileName);
+
+// True when a record 1 to n has that name, both trimmed, ignoring case.
+bool profileNameExists(const std::vector<SecProfile>& records, std::string_view name);
+
+// "(NULL)" in any case, after trimming: the name of the unnamed profile.
+bool isUnnamedProfileName(std::string_view name);
+
+// The text before its first NUL; empty when it holds none.
+std::string cutAtNul(std::string_view text);
+
+} // namespace security

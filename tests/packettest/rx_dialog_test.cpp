@@ -1,0 +1,281 @@
+// The "Rx" dialog driven as a user would, capturing frames that the other
+// station puts on the in-memory wire.
+
+#include "packettest/rx_dialog.h"
+#include "packettest/test_frame.h"
+#include "tests/packettest/dialog_fixture.h"
+#include "tests/packettest/engine_support.h"
+#include "tests/qvn50/driver_requests.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+using quadrel::TestFrameBuilder;
+using quadrel::TestFrameSettings;
+
+class RxDialogTest : public DialogTest {
+protected:
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        dialog = std::make_unique<CRxDlg>(&stationB, messageBoxes);
+        ASSERT_TRUE(dialog->OnInitDialog());
+        TestFrameSettings settings;
+        settings.pattern = quadrel::kPatternCounting;
+        settings.numbering = true;
+        std::copy(kMacA, kMacA + 6, settings.source.begin());
+        builder.emplace(settings, std::span<const uint8_t>{}, 1);
+    }
+    void TearDown() override
+    {
+        dialog.reset();
+        DialogTest::TearDown();
+    }
+
+    // The next numbered frame of 60 bytes, spoilt when bad.
+    std::vector<uint8_t> nextFrame(bool bad = false)
+    {
+        std::vector<uint8_t> frame(quadrel::kMaxFrameLength);
+        frame.resize(builder->build(36, frame.data()));
+        if (bad)
+            frame[30] ^= 0x55;
+        return frame;
+    }
+    static void send(int32_t handle, const std::vector<uint8_t>& frame)
+    {
+        static int completions = 0;
+        const int before = completions;
+        uint32_t done = 0;
+        QvnOverlapped overlapped{};
+        ASSERT_TRUE(QVN_PacketSendEx(handle, frame.data(), uint32_t(frame.size()), &done, &overlapped,
+                                     [](uint32_t, uint32_t, QvnOverlapped*) { ++completions; }));
+        while (completions == before)
+            QvnSleepEx(1, true);
+    }
+    void send(const std::vector<uint8_t>& frame) { send(stationA.handle, frame); }
+
+    void startCapture()
+    {
+        dialog->captureButton->click();
+        ASSERT_TRUE(eventually([&] { return packetFilter(stationB.handle) != 0; }));
+    }
+    bool captureDone() { return eventually([&] { return dialog->captureButton->isEnabled(); }); }
+    QString reportText() const { return dialog->reportBox->toPlainText(); }
+
+    std::unique_ptr<CRxDlg> dialog;
+    std::optional<TestFrameBuilder> builder;
+};
+
+TEST_F(RxDialogTest, OpensIdleWithBothChecksAndTheCountOf3000)
+{
+    EXPECT_TRUE(dialog->checkBadBox->isChecked());
+    EXPECT_TRUE(dialog->checkLostBox->isChecked());
+    EXPECT_TRUE(dialog->packetNumBox->isChecked());
+    EXPECT_FALSE(dialog->signalGeneratorBox->isChecked());
+    EXPECT_EQ(dialog->packetCountBox->text(), "3000");
+    EXPECT_TRUE(dialog->reportRadios[CRxDlg::NoReport]->isChecked());
+    EXPECT_FALSE(dialog->stopButton->isEnabled());
+    dialog->reportRadios[CRxDlg::QuietMode]->click();
+    EXPECT_EQ(dialog->maxReportsBox->text(), "1000");
+    dialog->reportRadios[CRxDlg::DumpIfLost]->click();
+    EXPECT_EQ(dialog->maxReportsBox->text(), "10");
+}
+
+TEST_F(RxDialogTest, OutOfRangeNumbersAreRefusedWithAMessage)
+{
+    const struct {
+        int radio;
+        const char* autoStop;
+        const char* reports;
+        const char* message;
+    } cases[] = {
+        {CRxDlg::NoReport, "-1", "", "Must >= 0"},
+        {CRxDlg::NoReport, "4294967296", "", "Must <= 4294967295"},
+        {CRxDlg::QuietMode, "10", "-5", "Must >= 0"},
+        {CRxDlg::DumpMode, "10", "99999999999999999999", "Must <= 4294967295"},
+        {CRxDlg::DumpIfBad, "10", "1000000", "Not enough memory"},
+        {CRxDlg::QuietMode, "10", "4294967295", "Not enough memory"},
+    };
+    for (const auto& c : cases) {
+        messageBoxes.shown.clear();
+        dialog->reportRadios[c.radio]->click();
+        type(dialog->packetCountBox, c.autoStop);
+        type(dialog->maxReportsBox, c.reports);
+        dialog->captureButton->click();
+        ASSERT_EQ(messages(), QStringList{c.message}) << c.autoStop << " " << c.reports;
+        EXPECT_EQ(messageBoxes.shown[0].title, "Rx");
+        EXPECT_TRUE(dialog->captureButton->isEnabled());
+        EXPECT_FALSE(dialog->timer.isActive());
+    }
+}
+
+TEST_F(RxDialogTest, QuietModeWritesOneCharacterPerFrameWithItsLosses)
+{
+    dialog->reportRadios[CRxDlg::QuietMode]->click();
+    startCapture();
+    const QString legend = ".:good  B:bad  L:lost \n";
+    EXPECT_EQ(reportText(), legend);
+    const struct {
+        int skipped;
+        bool bad;
+        const char* added;
+    } frames[] = {{0, false, "."}, {0, false, "."}, {2, false, "LL."}, {0, true, "B"}, {0, false, "L."}};
+    QString expected = legend;
+    for (const auto& f : frames) {
+        for (int i = 0; i < f.skipped; ++i)
+            nextFrame();
+        send(nextFrame(f.bad));
+        expected += f.added;
+        ASSERT_TRUE(eventually([&] { return reportText() == expected; })) << reportText().toStdString();
+    }
+    dialog->stopButton->click();
+    ASSERT_TRUE(captureDone());
+    EXPECT_EQ(dialog->goodLabel->text(), "4");
+    EXPECT_EQ(dialog->badLabel->text(), "1");
+    EXPECT_EQ(dialog->lostLabel->text(), "3") << "a bad frame leaves the sequence where it was";
+    EXPECT_EQ(dialog->totalBytesLabel->text(), "240");
+    EXPECT_EQ(dialog->errorRateLabel->text(), "125") << "1 of 8";
+    EXPECT_EQ(dialog->lostRateLabel->text(), "375");
+    EXPECT_EQ(dialog->totalRateLabel->text(), "500");
+    EXPECT_FALSE(dialog->timer.isActive());
+    EXPECT_FALSE(dialog->stopButton->isEnabled());
+}
+
+TEST_F(RxDialogTest, DumpModeShowsOnlyAsManyFramesAsAsked)
+{
+    dialog->reportRadios[CRxDlg::DumpMode]->click();
+    type(dialog->maxReportsBox, "3");
+    startCapture();
+    send(nextFrame());
+    ASSERT_TRUE(eventually([&] { return reportText().count("802.3") == 1; }));
+    for (int i = 0; i < 4; ++i)
+        send(nextFrame());
+    ASSERT_TRUE(eventually([&] { return dialog->goodLabel->text() == "5" || (dialog->OnTimer(), false); }));
+    dialog->stopButton->click();
+    ASSERT_TRUE(captureDone());
+    EXPECT_EQ(dialog->goodLabel->text(), "5");
+    const QString text = reportText();
+    EXPECT_EQ(text.count("802.3"), 3);
+    EXPECT_TRUE(text.startsWith("802.3    Dest: FF.FF.FF.FF.FF.FF   Src:  00.0B.3B.4D.21.10    Length/TYPE: 24576\n"
+                                "000000:  FF FF FF FF FF FF 00 0B : 3B 4D 21 10 60 00 00 00\n"
+                                "000010:  24 5A ED 00 00 02 00 00 : 00 01 02 03 04 05 06 07\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("000030:  18 19 1A 1B 1C 1D 1E 1F : 20 21 22 23            \n\n"));
+}
+
+TEST_F(RxDialogTest, CountsAndRatesWithAutoStopAndTheTimer)
+{
+    type(dialog->packetCountBox, "3");
+    startCapture();
+    send(nextFrame());
+    ASSERT_TRUE(eventually([&] { return (dialog->OnTimer(), dialog->goodLabel->text() == "1"); }));
+    EXPECT_EQ(dialog->totalBytesLabel->text(), "60");
+    send(nextFrame());
+    send(nextFrame());
+    ASSERT_TRUE(captureDone()) << "three frames stop the capture";
+    EXPECT_EQ(dialog->goodLabel->text(), "3");
+    EXPECT_EQ(dialog->totalRateLabel->text(), "0");
+    EXPECT_EQ(dialog->errorRateLabel->text(), "0");
+    EXPECT_EQ(dialog->lostRateLabel->text(), "0");
+
+    // Over a thousand frames in one run, then a bad one: below one per thousand.
+    dialog->packetNumBox->setChecked(false);
+    startCapture();
+    {
+        EngineHandle sender(QVTxCreate(&stationA));
+        ASSERT_TRUE(QVTxSend(sender, 2, nullptr, 36, 1500, 0, true, false, false, 0, nullptr, nullptr));
+        ASSERT_TRUE(eventually([&] { return !QVTxIsSending(sender); }));
+    }
+    // A busy machine may drop some of them; they count as lost.
+    ASSERT_TRUE(eventually([&] {
+        dialog->OnTimer();
+        return dialog->goodLabel->text().toUInt() + dialog->lostLabel->text().toUInt() >= 1000;
+    }));
+    send(nextFrame(true));
+    ASSERT_TRUE(eventually([&] { return dialog->badLabel->text() == "1" || (dialog->OnTimer(), false); }));
+    EXPECT_EQ(dialog->errorRateLabel->text(), "< 1");
+
+    // "Auto Stop": a timer period without new bytes ends the capture.
+    dialog->autoStopBox->setChecked(true);
+    dialog->OnTimer();
+    ASSERT_TRUE(captureDone());
+    EXPECT_EQ(dialog->totalBytesLabel->text(), QString::number(dialog->goodLabel->text().toUInt() * 60));
+}
+
+TEST_F(RxDialogTest, SignalGeneratorModeCountsPlainFramesAgainstTheGeneratorsCount)
+{
+    dialog->signalGeneratorBox->setChecked(true);
+    dialog->packetNumBox->setChecked(false);
+    type(dialog->packetCountBox, "10");
+    startCapture();
+    std::vector<uint8_t> plain(60, 0x5A);
+    std::copy(kMacB, kMacB + 6, plain.begin());
+    send(plain);
+    send(nextFrame(true));
+    ASSERT_TRUE(eventually([&] { return dialog->goodLabel->text() == "2" || (dialog->OnTimer(), false); }));
+    EXPECT_EQ(dialog->badLabel->text(), "0") << "not judged in this mode";
+    dialog->stopButton->click();
+    ASSERT_TRUE(captureDone());
+    // A simulated adapter has no hardware counters: every change reads 0.
+    EXPECT_EQ(dialog->goodLabel->text(), "2(0)");
+    EXPECT_EQ(dialog->badLabel->text(), "0+0");
+    EXPECT_EQ(dialog->lostLabel->text(), "8+0");
+    EXPECT_EQ(dialog->totalRateLabel->text(), "800");
+    EXPECT_EQ(dialog->errorRateLabel->text(), "0");
+    EXPECT_EQ(dialog->lostRateLabel->text(), "800");
+}
+
+TEST_F(RxDialogTest, TheChosenLogFileGetsTheCaptureLog)
+{
+    const QString path = QDir::tempPath() + "/capture.log";
+    QTimer chooserWatch;
+    QObject::connect(&chooserWatch, &QTimer::timeout, [&] {
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            chooser->selectFile(path);
+            static_cast<QDialog*>(chooser)->accept();
+        }
+    });
+    chooserWatch.start(5);
+    dialog->browseButton->click();
+    chooserWatch.stop();
+    ASSERT_EQ(dialog->logPathBox->text(), path);
+    dialog->dumpToFileBox->setChecked(true);
+    dialog->reportRadios[CRxDlg::QuietMode]->click();
+    startCapture();
+    send(nextFrame());
+    ASSERT_TRUE(eventually([&] { return reportText().endsWith("."); }));
+    dialog->stopButton->click();
+    ASSERT_TRUE(captureDone());
+    QFile log(path);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.startsWith("Data Captured by Quadrel start at ")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Report Condition: REPORT_ALL\r\r\n"));
+    EXPECT_TRUE(text.contains("Frame Number: 1\r\r\nIsGood: 1\r\r\nFrame Size: 60\r\r\n"));
+    log.remove();
+}
+
+TEST_F(RxDialogTest, ClosingDuringACaptureWithReportsEndsIt)
+{
+    dialog->reportRadios[CRxDlg::QuietMode]->click();
+    startCapture();
+    for (int i = 0; i < 20; ++i)
+        send(nextFrame(i % 3 == 0));
+    dialog->done(QDialog::Rejected);
+    EXPECT_EQ(packetFilter(stationB.handle), 0u) << "the capture has ended";
+    QCoreApplication::processEvents();
+    dialog->OnTimer();
+}
+
+} // namespace

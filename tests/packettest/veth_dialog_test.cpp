@@ -1,0 +1,55 @@
+// The "Tx" and "Rx" dialogs on the two ends of a veth pair in the test's own
+// network namespace, the adapters opened by interface name.
+
+#include "packettest/hex_text.h"
+#include "packettest/rx_dialog.h"
+#include "packettest/tx_dialog.h"
+#include "tests/packettest/dialog_fixture.h"
+#include "tests/qvn50/driver_requests.h"
+#include "tests/packettest/veth_stations.h"
+
+#include <QCheckBox>
+#include <QLabel>
+
+namespace {
+
+class VethDialogTest : public VethStationsTest {
+protected:
+    forms::RecordingDialogs messageBoxes;
+};
+
+TEST_F(VethDialogTest, TheRxDialogCountsWhatTheTxDialogSendsToIt)
+{
+    CTxDlg sender(&stationA, messageBoxes);
+    CRxDlg receiver(&stationB, messageBoxes);
+    ASSERT_TRUE(sender.OnInitDialog());
+    ASSERT_TRUE(receiver.OnInitDialog());
+    uint8_t macA[6] = {}, macB[6] = {};
+    ASSERT_EQ(GetNICAdapterMAC(&stationA, macA), 0);
+    ASSERT_EQ(GetNICAdapterMAC(&stationB, macB), 0);
+    char textA[18], textB[18];
+    FormatHexBytes(macA, textA, 6, true);
+    FormatHexBytes(macB, textB, 6, true);
+    EXPECT_EQ(sender.localAddressBox->text(), textA);
+
+    receiver.packetCountBox->setText("25");
+    receiver.remoteAddressBox->setText(textA);
+    receiver.captureButton->click();
+    ASSERT_TRUE(eventsUntil([&] { return packetFilter(stationB.handle) != 0; }));
+    sender.destinationBox->setText(textB);
+    sender.packetCountBox->setText("25");
+    sender.intervalBox->setText("1");
+    sender.lengthBox->setText("100");
+    sender.crcBox->setChecked(true);
+    sender.countedSendButton->click();
+    ASSERT_TRUE(eventsUntil([&] { return receiver.captureButton->isEnabled() && sender.countedSendButton->isEnabled(); }))
+        << "twenty-five frames end the capture";
+    EXPECT_EQ(sender.packetsSentLabel->text(), "25");
+    EXPECT_EQ(receiver.goodLabel->text(), "25");
+    EXPECT_EQ(receiver.badLabel->text(), "0");
+    EXPECT_EQ(receiver.lostLabel->text(), "0");
+    EXPECT_EQ(receiver.totalBytesLabel->text(), QString::number(25 * 114));
+    EXPECT_TRUE(messageBoxes.shown.empty());
+}
+
+} // namespace
