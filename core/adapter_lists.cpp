@@ -42,18 +42,24 @@ int32_t retrieveStationList(AdapterLibrary& library, WLAdapterInfo& adapter,
     return 0;
 }
 
+MacListEntry macFilterEntry(std::string_view text, uint8_t& macValid)
+{
+    MacListEntry entry{};
+    const std::string digits = normalizeMac(text, macValid);
+    if (macValid == 1) {
+        for (int j = 1; j <= 6; ++j)
+            entry.mac[j - 1] = hexPairToByte(digits, static_cast<int16_t>(2 * j - 1));
+    }
+    entry.inUse = macValid;
+    return entry;
+}
+
 int32_t setApFilterList(AdapterLibrary& library, ProgramState& state, const std::array<std::string, 16>& texts)
 {
     resetAdapterInfoTail(state.gCurAdapter);
     std::array<MacListEntry, 16> block{};
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        const std::string digits = normalizeMac(texts[i], state.gbMacValid);
-        if (state.gbMacValid == 1) {
-            for (int j = 1; j <= 6; ++j)
-                block[i].mac[j - 1] = hexPairToByte(digits, static_cast<int16_t>(2 * j - 1));
-        }
-        block[i].inUse = state.gbMacValid;
-    }
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = macFilterEntry(texts[i], state.gbMacValid);
     QV_CALL(library, VBSetWLAPFilterList, &state.gCurAdapter, block.data(), static_cast<int32_t>(sizeof block));
     QV_CALL(library, VBSetWLRestartNIC, &state.gCurAdapter);
     return 0;

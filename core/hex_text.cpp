@@ -21,12 +21,12 @@ std::string byteToHex(uint8_t value)
     return {kDigits[value >> 4], kDigits[value & 0xF]};
 }
 
-std::string macText(const uint8_t (&mac)[6])
+std::string macText(const uint8_t (&mac)[6], char separator)
 {
     std::string text;
     for (uint8_t byte : mac) {
         if (!text.empty())
-            text += ':';
+            text += separator;
         text += byteToHex(byte);
     }
     return text;

@@ -12,8 +12,9 @@ int hexDigitValue(char c);
 // Two upper-case digits: 0 gives "00", 255 "FF".
 std::string byteToHex(uint8_t value);
 
-// A MAC address as six two-digit upper-case groups joined by ":", byte 0 first.
-std::string macText(const uint8_t (&mac)[6]);
+// A MAC address as six two-digit upper-case groups joined by the separator,
+// byte 0 first.
+std::string macText(const uint8_t (&mac)[6], char separator = ':');
 
 // The upper-case, unpadded hexadecimal codes of the first n characters, joined:
 // "abc" with n = 3 gives "616263". n is limited to the text's length.

@@ -74,7 +74,7 @@ private:
 MainForm::MainForm(ProgramContext& program, MainWindow& window, TrayIcon& tray)
     : program(program), state(program.state), w(window), tray(tray),
       configuration(*this, *window.configurationPage, program), siteSurvey(*this, *window.siteSurveyPage, program),
-      security(*this), advanced(*this)
+      security(*this), advanced(*this), accessPoint(*this), macFilter(*this)
 {
     connectHandlers();
 }

@@ -11,14 +11,16 @@
 //   core/mode_switch.cpp        station/access-point switch, Re-Connect
 //   core/page_controller.cpp    refilling the page of the selected tab
 //   pages/..., security/...     the page handlers the window calls, in their
-//                               page controllers (form.security, form.advanced)
+//                               page controllers (form.security, form.accessPoint, ...)
 // core/main_form.cpp connects the controls' signals to the handlers.
 
 #include "core/main_window.h"
 #include "core/program_context.h"
 #include "core/tray_icon.h"
+#include "pages/access_point_page_handlers.h"
 #include "pages/advanced_page_handlers.h"
 #include "pages/configuration_page_handlers.h"
+#include "pages/mac_filter_page_handlers.h"
 #include "pages/site_survey_handlers.h"
 #include "security/security_page_handlers.h"
 #include "security/dot1x_group.h"
@@ -66,6 +68,8 @@ public:
     SiteSurveyPageHandlers siteSurvey;
     SecurityPageHandlers security;
     AdvancedPageHandlers advanced;
+    AccessPointPageHandlers accessPoint;
+    MacFilterPageHandlers macFilter;
     // The Security page's 802.1X group and its login.
     Security8021xHandlers security8021x{*this};
 
@@ -109,9 +113,6 @@ public:
 
     // Page controller.
     void SSTab1_Click(int16_t previousTab);
-
-    // Access-point settings of the new mode.
-    void applyModeSettings();
 
     // The instance number of the adapter selected in AdapterList (empty when
     // none is), and its driver key below HKEY_LOCAL_MACHINE.

@@ -72,7 +72,7 @@ void MainForm::switchOperatingMode()
         }
     }
 
-    applyModeSettings();
+    accessPoint.applyModeSettings();
 }
 
 void MainForm::APOption_Click()

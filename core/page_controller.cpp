@@ -15,6 +15,7 @@
 #include "pages/configuration_page.h"
 #include "pages/mac_filter_page.h"
 #include "pages/site_survey_page.h"
+#include "pages/threshold_slider.h"
 #include "platform/forms/string_table.h"
 #include "platform/forms/text_helpers.h"
 #include "security/security_page.h"
@@ -125,10 +126,7 @@ void selectChannel(QComboBox& list, const OneBasedArray<int32_t, 14>& channelTab
 void showThreshold(QSlider& slider, QLabel& title, int titleId, int32_t value)
 {
     slider.setValue(value);
-    QString text = forms::loadString(titleId);
-    if (slider.value() == kThresholdOff)
-        text += forms::loadString(1070);
-    title.setText(text);
+    title.setText(thresholdTitle(titleId, slider.value()));
 }
 
 // Four bytes as upper-case hexadecimal without leading zeros: 1.2.A.0.

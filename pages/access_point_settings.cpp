@@ -2,9 +2,11 @@
 // profile; the access point loads its stored settings, programs the adapter
 // with them and shows them on its pages.
 
+#include "pages/access_point_page_handlers.h"
+
 #include "core/main_form.h"
 
-#include "core/hex_text.h"
+#include "core/adapter_lists.h"
 #include "core/link_info_page.h"
 #include "core/registry_paths.h"
 #include "pages/access_point_page.h"
@@ -81,21 +83,6 @@ void refill(QComboBox& list, const QStringList& entries)
 {
     list.clear();
     list.addItems(entries);
-}
-
-// A stored filter address: six pairs of hexadecimal digits at positions 1, 4,
-// 7, 10, 13 and 16. Text that does not hold them gives no address.
-std::optional<std::array<uint8_t, 6>> storedMacAddress(std::string_view text)
-{
-    std::array<uint8_t, 6> address{};
-    for (int i = 0; i < 6; ++i) {
-        const std::size_t position = static_cast<std::size_t>(3 * i);
-        if (position + 1 >= text.size() || hexDigitValue(text[position]) < 0
-            || hexDigitValue(text[position + 1]) < 0)
-            return std::nullopt;
-        address[static_cast<std::size_t>(i)] = hexPairToByte(text, static_cast<int16_t>(position + 1));
-    }
-    return address;
 }
 
 void loadApRadio(MainForm& form, StoredApSettings& stored)
@@ -177,8 +164,8 @@ void loadApSecurity(MainForm& form, StoredApSettings& stored)
     config.AP_SecurityProfileName = stored.securityText("AP_SecurityProfileName");
 }
 
-// An entry marked in use whose stored address cannot be read is sent unused;
-// its box still shows the stored text.
+// An entry marked in use whose stored address is not six bytes of hexadecimal
+// digits is sent unused; its box still shows the stored text.
 void loadApMacFilter(MainForm& form, StoredApSettings& stored)
 {
     AdapterConfig& config = form.state.gCurConfig;
@@ -196,11 +183,8 @@ void loadApMacFilter(MainForm& form, StoredApSettings& stored)
         const std::string address = inUse ? stored.macText("MACAddress" + number) : std::string();
         QLineEdit& box = *page.MACfilter00[static_cast<std::size_t>(i - 1)];
         box.setText(QString::fromLatin1(address));
-        if (const auto bytes = inUse ? storedMacAddress(address) : std::nullopt) {
-            MacListEntry& entry = filter[static_cast<std::size_t>(i - 1)];
-            entry.inUse = 1;
-            std::copy(bytes->begin(), bytes->end(), entry.mac);
-        }
+        uint8_t readable = 0;
+        filter[static_cast<std::size_t>(i - 1)] = macFilterEntry(address, readable);
     }
     QV_CALL(form.program.adapters, VBSetWLAPFilterList, &form.state.gCurAdapter, filter.data(),
             static_cast<int32_t>(sizeof filter));
@@ -210,22 +194,22 @@ void loadApMacFilter(MainForm& form, StoredApSettings& stored)
 
 // With no adapter selected the driver key cannot be named: the access point's
 // radio values then read as missing and their defaults are sent.
-void MainForm::applyModeSettings()
+void AccessPointPageHandlers::applyModeSettings()
 {
-    const int16_t mode = state.gStateFlags(kFlagOperatingMode);
+    const int16_t mode = program.state.gStateFlags(kFlagOperatingMode);
     if (mode == 0) {
-        configuration.CmdConfActivate_Click();
+        form.configuration.CmdConfActivate_Click();
         return;
     }
     if (mode != 1)
         return;
 
-    StoredApSettings stored(*this);
-    loadApRadio(*this, stored);
-    loadApSecurity(*this, stored);
-    loadApMacFilter(*this, stored);
+    StoredApSettings stored(form);
+    loadApRadio(form, stored);
+    loadApSecurity(form, stored);
+    loadApMacFilter(form, stored);
 
-    QV_CALL(program.adapters, VBSetWLRestartNIC, &state.gCurAdapter);
+    QV_CALL(program.adapters, VBSetWLRestartNIC, &program.state.gCurAdapter);
     forms::waitMs(program.clock, 1000);
     program.dialogs.setPointer(forms::Pointer::Normal);
 }

@@ -5,7 +5,7 @@
 #include "pages/advanced_page.h"
 #include "pages/configuration_page.h"
 #include "pages/stored_settings.h"
-#include "platform/forms/string_table.h"
+#include "pages/threshold_slider.h"
 #include "security/security_page.h"
 
 #include <QComboBox>
@@ -17,29 +17,13 @@ namespace {
 
 constexpr int32_t kRejected = -1;
 
-// The title of a threshold: its caption, then "(Disabled)" when told so.
-void showThresholdTitle(QLabel& title, int captionId, bool disabled)
-{
-    title.setText(forms::loadString(captionId) + (disabled ? forms::loadString(1070) : QString()));
-}
-
-// A user's move (key, click, drag, wheel) takes the slider to its new position
-// at once, so that the handler reads the value moved to.
-void onUserMove(QSlider& slider, AdvancedPageHandlers& handlers, void (AdvancedPageHandlers::*handler)())
-{
-    QObject::connect(&slider, &QSlider::actionTriggered, &handlers, [&slider, &handlers, handler] {
-        slider.setValue(slider.sliderPosition());
-        (handlers.*handler)();
-    });
-}
-
 } // namespace
 
 AdvancedPageHandlers::AdvancedPageHandlers(MainForm& form)
     : form(form), page(*form.w.advancedPage), program(form.program), state(form.state)
 {
-    onUserMove(*page.SetFragment, *this, &AdvancedPageHandlers::SetFragment_Scroll);
-    onUserMove(*page.SetRTS_CTS, *this, &AdvancedPageHandlers::SetRTS_CTS_Scroll);
+    onUserScroll(*page.SetFragment, *this, [this] { SetFragment_Scroll(); });
+    onUserScroll(*page.SetRTS_CTS, *this, [this] { SetRTS_CTS_Scroll(); });
     connect(page.AuthMode, &QComboBox::currentIndexChanged, this, &AdvancedPageHandlers::AuthMode_Click);
     connect(page.Preamble, &QComboBox::currentIndexChanged, this, &AdvancedPageHandlers::Preamble_Click);
     connect(page.cmdAdvApply, &QPushButton::clicked, this, &AdvancedPageHandlers::cmdAdvApply_Click);
@@ -55,14 +39,14 @@ void AdvancedPageHandlers::editedPage()
 
 void AdvancedPageHandlers::SetFragment_Scroll()
 {
-    showThresholdTitle(*page.lblFragmentTitle, 1049, page.SetFragment->value() == kThresholdOff);
+    page.lblFragmentTitle->setText(thresholdTitle(1049, page.SetFragment->value()));
     page.lblFragment->setText(QString::number(page.SetFragment->value()));
     editedPage();
 }
 
 void AdvancedPageHandlers::SetRTS_CTS_Scroll()
 {
-    showThresholdTitle(*page.lblCTSRTSTitle, 1050, page.SetRTS_CTS->value() == kThresholdOff);
+    page.lblCTSRTSTitle->setText(thresholdTitle(1050, page.SetRTS_CTS->value()));
     page.lblRTS_CTS->setText(QString::number(page.SetRTS_CTS->value()));
     editedPage();
 }
@@ -131,10 +115,10 @@ void AdvancedPageHandlers::cmdAdvRestore_Click()
     const AdapterConfig& defaults = state.gDefaultConfig;
     page.SetFragment->setValue(defaults.FragmentThreshold);
     page.lblFragment->setText(QString::number(page.SetFragment->value()));
-    showThresholdTitle(*page.lblFragmentTitle, 1049, true);
+    page.lblFragmentTitle->setText(thresholdTitle(1049, kThresholdOff));
     page.SetRTS_CTS->setValue(defaults.RTSCTSThreshold);
     page.lblRTS_CTS->setText(QString::number(page.SetRTS_CTS->value()));
-    showThresholdTitle(*page.lblCTSRTSTitle, 1050, true);
+    page.lblCTSRTSTitle->setText(thresholdTitle(1050, kThresholdOff));
     selectIfListed(*page.AuthMode, int64_t{defaults.AuthMode} - 1);
     selectIfListed(*page.Preamble, int64_t{defaults.Preamble} - 1);
     editedPage();

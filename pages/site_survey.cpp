@@ -38,14 +38,6 @@ constexpr std::array<float, 6> kColumnTwips = {1500, 1500, 800, 800, 800, 1440};
 // The entry of the scan table a row shows.
 constexpr int kEntryRole = Qt::UserRole;
 
-// Greyed (button face) while the list holds no valid result, white when it does.
-void setListBackground(QTreeWidget& list, QPalette::ColorRole systemColour)
-{
-    QPalette palette = list.palette();
-    palette.setColor(QPalette::Base, QApplication::palette().color(systemColour));
-    list.setPalette(palette);
-}
-
 // Runs the handler for each mouse release on the watched widget.
 class MouseUpFilter : public QObject {
 public:
@@ -251,11 +243,14 @@ void SiteSurveyPageHandlers::joinedOpenNetwork()
     security.ManualEntryOpt->setChecked(true);
 }
 
-// Station mode scans; the access point's station list has no refresh here yet.
+// Station mode scans; the access point lists the stations connected to it.
 void SiteSurveyPageHandlers::SSTab1_MouseUp()
 {
     if (form.w.SSTab1->currentIndex() != kSiteSurveyTab || page.SiteSurveyListView->isEnabled())
         return;
-    if (state.gStateFlags(kFlagOperatingMode) == 0)
+    const int16_t mode = state.gStateFlags(kFlagOperatingMode);
+    if (mode == 0)
         Rescan_Click();
+    else if (mode == 1)
+        form.macFilter.Reload_Click();
 }

@@ -2,10 +2,18 @@
 
 #include "core/named_controls.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+void setListBackground(QTreeWidget& list, QPalette::ColorRole systemColour)
+{
+    QPalette palette = list.palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(systemColour));
+    list.setPalette(palette);
+}
 
 SiteSurveyPage::SiteSurveyPage(QWidget* parent)
     : QWidget(parent)

@@ -71,7 +71,7 @@ TEST_F(ModeSettingsTest, AccessPointLoadsTheStoredSettingsAndProgramsTheAdapter)
     storeFilterEntry(2, 0, "00 0B 3B 55 10 02");
     storeFilterEntry(3, 1, "zz");
 
-    form_.applyModeSettings();
+    form_.accessPoint.applyModeSettings();
 
     EXPECT_EQ(setCalls(), (std::vector<std::string>{
                               "VBSetWLAPSSID(\"Harbour AP\")", "VBSetWLChannel(11)", "VBSetWLBasicRate(3)",
@@ -130,7 +130,7 @@ TEST_F(ModeSettingsTest, NothingStoredGivesTheAccessPointDefaults)
 {
     ap().AP_SetSSID->setText(QStringLiteral("Any"));
 
-    form_.applyModeSettings();
+    form_.accessPoint.applyModeSettings();
 
     EXPECT_EQ(setCalls(), (std::vector<std::string>{
                               "VBSetWLAPSSID(\"Wireless\")", "VBSetWLChannel(6)", "VBSetWLBasicRate(15)",
@@ -174,7 +174,7 @@ TEST_F(ModeSettingsTest, StoredValuesOutOfRangeAreReplacedByTheirDefaults)
         storeDriver(c.value, c.stored);
         sim_.clearCallLog();
 
-        form_.applyModeSettings();
+        form_.accessPoint.applyModeSettings();
 
         const std::vector<std::string> calls = setCalls();
         EXPECT_NE(std::find(calls.begin(), calls.end(), c.sent), calls.end());
@@ -190,7 +190,7 @@ TEST_F(ModeSettingsTest, StoredValuesOutOfRangeAreReplacedByTheirDefaults)
         registry_.regWriteString(regpath::securityValue(c.value), c.stored);
         sim_.clearCallLog();
 
-        form_.applyModeSettings();
+        form_.accessPoint.applyModeSettings();
 
         const std::vector<std::string> calls = setCalls();
         EXPECT_NE(std::find(calls.begin(), calls.end(), c.sent), calls.end());
@@ -202,7 +202,7 @@ TEST_F(ModeSettingsTest, AHiddenSsidValueOfTwoLeavesTheCheckBoxAsItWas)
     ap().HideSSID->setChecked(true);
     storeDriver("AP_ENHSECURITY", "2");
 
-    form_.applyModeSettings();
+    form_.accessPoint.applyModeSettings();
 
     EXPECT_TRUE(ap().HideSSID->isChecked());
     EXPECT_EQ(program_.state.gCurConfig.AP_HideSSID, 2);
@@ -220,7 +220,7 @@ TEST_F(StationModeSettingsTest, StationModeActivatesTheSelectedProfile)
     program_.state.gStateFlags(kFlagOperatingMode) = 0;
     sim_.clearCallLog();
 
-    form_.applyModeSettings();
+    form_.accessPoint.applyModeSettings();
 
     const std::vector<std::string> calls = setCalls();
     ASSERT_FALSE(calls.empty());
@@ -246,7 +246,7 @@ TEST_F(ModeSettingsTest, AnOperatingModeOtherThanStationOrAccessPointDoesNothing
 {
     program_.state.gStateFlags(kFlagOperatingMode) = 2;
 
-    form_.applyModeSettings();
+    form_.accessPoint.applyModeSettings();
 
     EXPECT_TRUE(sim_.callLog().empty());
 }

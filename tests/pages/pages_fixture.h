@@ -33,7 +33,8 @@ struct WorldOptions {
     std::string harbourWepKey{}; // the key of the WEP network "Harbour"; empty: any key joins
 };
 
-// One USB adapter (instance "0007", channels 1 to 11) and four networks.
+// One USB adapter (instance "0007", channels 1 to 11), three networks and three
+// stations that join its access point.
 inline std::string pagesWorld(WorldOptions options = {})
 {
     return std::string(R"({"system": {"versionCode": 7, "windows9x": )") + (options.windows9x ? "true" : "false")
@@ -47,7 +48,8 @@ inline std::string pagesWorld(WorldOptions options = {})
              {"bssid": "00:0B:3B:10:00:02", "ssid": "Harbour", "channel": 1, "signal": -63, "wep": true,)"
            + (options.harbourWepKey.empty() ? "" : R"( "wepKey": ")" + options.harbourWepKey + R"(",)") + R"(
               "mode": "infrastructure"},
-             {"bssid": "02:1C:44:7E:90:05", "ssid": "Workshop", "channel": 3, "signal": -81, "wep": false, "mode": "adhoc"}]})";
+             {"bssid": "02:1C:44:7E:90:05", "ssid": "Workshop", "channel": 3, "signal": -81, "wep": false, "mode": "adhoc"}],
+           "stations": [{"mac": "00:0B:3B:55:10:01"}, {"mac": "00:0B:3B:55:10:02"}, {"mac": "00:1C:44:7E:90:0A"}]})";
 }
 
 class PagesFixture : public FormFixture {

@@ -230,7 +230,12 @@ TEST_F(SiteSurveyTest, AMouseUpOnTheTabsScansOnlyWhileTheListIsDisabled)
     list().setEnabled(false);
     program_.state.gStateFlags(kFlagOperatingMode) = 1;
     releaseOnTabs();
-    EXPECT_FALSE(scanned()) << "the access point's list is not a scan";
+    const std::vector<std::string> calls = sim_.callLog();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "VBWLRetrieveStationList(112)"), calls.end())
+        << "the access point lists its stations";
+    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const std::string& call) {
+        return call.rfind("VBWLRetrieveSiteSurveyData", 0) == 0;
+    })) << "the access point's list is not a scan";
 }
 
 TEST_F(SiteSurveyTest, AScanThatCannotBeShownLeavesNothingToJoin)
