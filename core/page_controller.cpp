@@ -15,6 +15,7 @@
 #include "pages/configuration_page.h"
 #include "pages/mac_filter_page.h"
 #include "pages/site_survey_page.h"
+#include "pages/stored_settings.h"
 #include "pages/threshold_slider.h"
 #include "platform/forms/string_table.h"
 #include "platform/forms/text_helpers.h"
@@ -29,7 +30,6 @@
 #include <QSlider>
 #include <QTabWidget>
 
-#include <algorithm>
 #include <array>
 #include <functional>
 #include <initializer_list>
@@ -53,14 +53,6 @@ enum Tab {
 constexpr int32_t kInfrastructure = 1;
 constexpr int32_t kPassphraseKeys = 1;
 constexpr int32_t kVersionQueryFailed = -1;
-
-// Positions of the rate list, by rate mask.
-constexpr std::array<int32_t, 5> kRateMasks = {1, 2, 4, 8, 15};
-
-int32_t readNumber(RegEdit& registry, const std::string& valuePath)
-{
-    return forms::leadingNumber(registry.regRead(valuePath));
-}
 
 // The untrimmed text of the profile box, which names the profile's key.
 std::string profileText(const MainForm& form)
@@ -111,14 +103,11 @@ void selectEntry(QComboBox& list, int64_t position)
 }
 
 // The first entry whose channel is the one given; none: the list stays as it is.
-void selectChannel(QComboBox& list, const OneBasedArray<int32_t, 14>& channelTable, int32_t channel)
+void selectChannel(QComboBox& list, const ProgramState& state, int32_t channel)
 {
-    for (int k = 1; k <= channelTable.size(); ++k) {
-        if (channelTable(k) == channel && k - 1 < list.count()) {
-            list.setCurrentIndex(k - 1);
-            return;
-        }
-    }
+    const int position = channelPosition(state, channel, list.count());
+    if (position >= 0)
+        list.setCurrentIndex(position);
 }
 
 // Puts the slider at the value (a value outside its range goes to the nearer
@@ -172,12 +161,12 @@ void fillConfigurationPage(MainForm& form)
             page.NetworkType->setCurrentIndex(config.NetworkType);
 
         config.TxRate = profile->number("TxRate");
-        const auto rate = std::find(kRateMasks.begin(), kRateMasks.end(), config.TxRate);
-        if (rate != kRateMasks.end())
-            page.TxRate->setCurrentIndex(static_cast<int>(rate - kRateMasks.begin()));
+        const int rate = txRatePosition(config.TxRate);
+        if (rate >= 0)
+            page.TxRate->setCurrentIndex(rate);
 
         config.Channel = profile->number("Channel");
-        selectChannel(*page.Channel, state.gChannelTable, config.Channel);
+        selectChannel(*page.Channel, state, config.Channel);
         page.Channel->setEnabled(config.NetworkType != kInfrastructure);
 
         config.PSMode = profile->number("PSMode");
@@ -192,7 +181,7 @@ void fillAccessPointPage(MainForm& form)
     AccessPointPage& page = *form.w.accessPointPage;
 
     page.AP_SetSSID->setText(QString::fromLatin1(config.AP_SSID.trimmed()));
-    selectChannel(*page.AP_CHANNEL, form.state.gChannelTable, config.AP_Channel);
+    selectChannel(*page.AP_CHANNEL, form.state, config.AP_Channel);
 
     const std::array<QCheckBox*, 4> rates = {page.AP_TxRate1M, page.AP_TxRate2M, page.AP_TxRate55M,
                                              page.AP_TxRate11M};
