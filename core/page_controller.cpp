@@ -19,6 +19,7 @@
 #include "pages/threshold_slider.h"
 #include "platform/forms/string_table.h"
 #include "platform/forms/text_helpers.h"
+#include "security/security_fields.h"
 #include "security/security_page.h"
 
 #include <QCheckBox>
@@ -31,7 +32,6 @@
 #include <QTabWidget>
 
 #include <array>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -218,73 +218,38 @@ void fillSiteSurveyPage(MainForm& form)
     page.lblSiteText->setText(forms::loadString(accessPoint ? 1106 : 1071));
 }
 
-// The current mode's WEP settings: the station half of gCurConfig, stored under
-// the profile, or the access-point half, stored under the program's security key.
-struct WepSettings {
-    int32_t& keyLength;
-    FixedText<32>& passPhrase;
-    int32_t& keyType;
-    int32_t& keyMaxLength;
-    std::array<FixedText<27>*, 4> keys;
-    int32_t& keyGenerate;
-    int32_t& keyInUse;
-    std::function<std::string(std::string_view)> valuePath;
-};
-
-WepSettings currentWepSettings(MainForm& form, const std::string& profile)
-{
-    AdapterConfig& c = form.state.gCurConfig;
-    if (form.state.gStateFlags(kFlagOperatingMode) == 1)
-        return {c.AP_KeyLength,
-                c.AP_PassPhrase,
-                c.AP_KeyType,
-                c.AP_KeyMaxLength,
-                {&c.AP_NetworkKey1, &c.AP_NetworkKey2, &c.AP_NetworkKey3, &c.AP_NetworkKey4},
-                c.AP_KeyGenerate,
-                c.AP_KeyInUse,
-                [](std::string_view name) { return regpath::securityValue("AP_" + std::string(name)); }};
-    return {c.KeyLength,
-            c.PassPhrase,
-            c.KeyType,
-            c.KeyMaxLength,
-            {&c.NetworkKey1, &c.NetworkKey2, &c.NetworkKey3, &c.NetworkKey4},
-            c.KeyGenerate,
-            c.KeyInUse,
-            [profile](std::string_view name) { return regpath::profileValue(profile, name); }};
-}
-
-void loadWepKeys(MainForm& form, WepSettings& wep)
+void loadWepKeys(MainForm& form, SecurityFields& wep, const std::string& profile)
 {
     ProgramState& state = form.state;
     SecurityPage& page = *form.w.securityPage;
     RegEdit& registry = form.program.registry;
 
-    wep.passPhrase = registry.regReadSecret(wep.valuePath("PassPhrase"));
-    page.PassPhrase->setText(QString(static_cast<qsizetype>(wep.passPhrase.trimmed().size()), u'*'));
+    wep.PassPhrase = registry.regReadSecret(wep.valuePath(profile, "PassPhrase"));
+    page.PassPhrase->setText(QString(static_cast<qsizetype>(wep.PassPhrase.trimmed().size()), u'*'));
 
-    wep.keyType = readNumber(registry, wep.valuePath("KeyType"));
-    (wep.keyType != 0 ? page.ASCIIOption : page.HEXOption)->setChecked(true);
+    wep.KeyType = readNumber(registry, wep.valuePath(profile, "KeyType"));
+    (wep.KeyType != 0 ? page.ASCIIOption : page.HEXOption)->setChecked(true);
 
-    wep.keyMaxLength = readNumber(registry, wep.valuePath("KeyMaxLength"));
+    wep.KeyMaxLength = readNumber(registry, wep.valuePath(profile, "KeyMaxLength"));
 
     for (int n = 1; n <= 4; ++n) {
         FixedText<27>& key = *wep.keys[static_cast<std::size_t>(n - 1)];
-        key = registry.regReadSecret(wep.valuePath("NetworkKey" + std::to_string(n)));
+        key = registry.regReadSecret(wep.valuePath(profile, "NetworkKey" + std::to_string(n)));
         state.gstrWepKeys(n) = key.raw();
     }
 
     form.security.setKeyMask();
 
-    wep.keyGenerate = readNumber(registry, wep.valuePath("KeyGenerate"));
-    const bool passphrase = wep.keyGenerate == kPassphraseKeys;
+    wep.KeyGenerate = readNumber(registry, wep.valuePath(profile, "KeyGenerate"));
+    const bool passphrase = wep.KeyGenerate == kPassphraseKeys;
     (passphrase ? page.PassPhraseOpt : page.ManualEntryOpt)->setChecked(true);
     form.security.setWepInterface(!passphrase);
 
-    wep.keyInUse = readNumber(registry, wep.valuePath("KeyInUse"));
+    wep.KeyInUse = readNumber(registry, wep.valuePath(profile, "KeyInUse"));
     const std::array<QRadioButton*, 4> defaultKeys = {page.DefaultKey1, page.DefaultKey2, page.DefaultKey3,
                                                       page.DefaultKey4};
-    if (wep.keyInUse >= 1 && wep.keyInUse <= 4)
-        defaultKeys[static_cast<std::size_t>(wep.keyInUse - 1)]->setChecked(true);
+    if (wep.KeyInUse >= 1 && wep.KeyInUse <= 4)
+        defaultKeys[static_cast<std::size_t>(wep.KeyInUse - 1)]->setChecked(true);
 }
 
 void fillSecurityPage(MainForm& form)
@@ -293,19 +258,19 @@ void fillSecurityPage(MainForm& form)
     SecurityPage& page = *form.w.securityPage;
     const std::string profile = profileText(form);
     if (isNamed(profile)) {
-        WepSettings wep = currentWepSettings(form, profile);
-        wep.keyLength = readNumber(form.program.registry, wep.valuePath("KeyLength"));
-        selectEntry(*page.KeyLength, wep.keyLength);
+        SecurityFields wep = currentSecurityFields(form.state);
+        wep.KeyLength = readNumber(form.program.registry, wep.valuePath(profile, "KeyLength"));
+        selectEntry(*page.KeyLength, wep.KeyLength);
         page.DefaultKey1->setChecked(true);
         page.ManualEntryOpt->setChecked(true);
 
-        if (wep.keyLength < 1) {
+        if (wep.KeyLength < 1) {
             form.security.setWepInterface(false);
             form.security.setDefaultKey(false);
             setDisabled({page.PassPhraseOpt, page.ManualEntryOpt, page.PassPhrase});
             page.PassPhrase->setText(QStringLiteral("*****"));
         } else {
-            loadWepKeys(form, wep);
+            loadWepKeys(form, wep, profile);
         }
 
         state.gbWepKeysDirty = 0;

@@ -13,6 +13,7 @@
 #include "pages/stored_settings.h"
 #include "pages/wep_keys.h"
 #include "platform/forms/string_table.h"
+#include "security/security_fields.h"
 #include "security/security_page.h"
 
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <functional>
 
 namespace {
 
@@ -29,39 +29,10 @@ constexpr int kKeyLengthOff = 0;
 constexpr int kKeyLength64 = 1;
 constexpr uint32_t kRestartPauseMs = 2000;
 
-// The settings of the current mode: the station half of gCurConfig with the
-// profile's value names, or the access-point half with the "AP_" names under
-// the program's security key.
-struct SecurityHalf {
-    int32_t& KeyGenerate;
-    FixedText<32>& PassPhrase;
-    int32_t& KeyMaxLength;
-    int32_t& KeyInUse;
-    int32_t& KeyLength;
-    int32_t& KeyType;
-    std::array<FixedText<27>*, 4> keys;
-    int32_t& Ieee8021x;
-    FixedText<260>& SecurityProfileName;
-    int32_t& DataEncryption;
-    std::string prefix; // of the value names: "" or "AP_"
-};
-
-SecurityHalf currentHalf(ProgramState& state)
-{
-    AdapterConfig& c = state.gCurConfig;
-    if (state.gStateFlags(kFlagOperatingMode) == 1)
-        return {c.AP_KeyGenerate, c.AP_PassPhrase, c.AP_KeyMaxLength, c.AP_KeyInUse, c.AP_KeyLength, c.AP_KeyType,
-                {&c.AP_NetworkKey1, &c.AP_NetworkKey2, &c.AP_NetworkKey3, &c.AP_NetworkKey4}, c.AP_Ieee8021x,
-                c.AP_SecurityProfileName, c.AP_DataEncryption, "AP_"};
-    return {c.KeyGenerate, c.PassPhrase, c.KeyMaxLength, c.KeyInUse, c.KeyLength, c.KeyType,
-            {&c.NetworkKey1, &c.NetworkKey2, &c.NetworkKey3, &c.NetworkKey4}, c.Ieee8021x,
-            c.SecurityProfileName, c.DataEncryption, ""};
-}
-
 // The four keys as the driver takes them in one value: character keys as the
 // hexadecimal codes of their characters, digit keys as they are; each cut to
 // the key characters field. Without keys of a known size the value is empty.
-std::string defaultKeysText(const SecurityHalf& half, std::size_t lastKeyLength)
+std::string defaultKeysText(const SecurityFields& half, std::size_t lastKeyLength)
 {
     const bool characters = lastKeyLength == 5 || lastKeyLength == 13;
     const bool digits = lastKeyLength == 10 || lastKeyLength == 26;
@@ -111,7 +82,7 @@ void SecurityPageHandlers::cmdSecApply_Click()
     program.dialogs.setPointer(forms::Pointer::Busy);
     AdapterLibrary& adapters = program.adapters;
     WLAdapterInfo& adapter = state.gCurAdapter;
-    SecurityHalf half = currentHalf(state);
+    SecurityFields half = currentSecurityFields(state);
     const int16_t transmitKey = state.gStateFlags(kFlagTransmitKey);
 
     if (wepOn) {
@@ -159,10 +130,8 @@ void SecurityPageHandlers::cmdSecApply_Click()
     const std::string profile = latin1(form.w.configurationPage->Profilename->currentText());
     if (!forms::trimBlanks(profile).empty() && state.gbSiteSurveyConnect != 1) {
         RegEdit& registry = program.registry;
-        const bool accessPoint = state.gStateFlags(kFlagOperatingMode) == 1;
-        auto path = [&](const std::string& name) {
-            return accessPoint ? regpath::securityValue(half.prefix + name) : regpath::profileValue(profile, name);
-        };
+        const bool accessPoint = half.accessPoint;
+        auto path = [&](const std::string& name) { return half.valuePath(profile, name); };
         auto number = [&](const char* name, int32_t value) {
             registry.regWriteDword(path(name), static_cast<int16_t>(value));
         };
