@@ -126,7 +126,10 @@ void InterfacePort::receiveLoop()
                 continue;
         }
         // Nothing to take: wait for frames, or for reads when none is queued.
-        pollfd fds[2] = {{wake_, POLLIN, 0}, {socket_, static_cast<short>(wanted ? POLLIN : 0), 0}};
+        // Without queued reads the socket is left out of the wait altogether: a
+        // pending socket error would otherwise end every wait at once (a spin),
+        // and an idle waiter on the socket costs the sender a lock per frame.
+        pollfd fds[2] = {{wake_, POLLIN, 0}, {wanted ? socket_ : -1, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR)
             return;
         if (fds[0].revents & POLLIN) {

@@ -2,17 +2,11 @@
    argument through the library's VB entry point, on an adapter joined to a
    second one by the in-memory wire, and says when the call has returned. */
 
-#include "platform/qv12app/wl_layouts.h"
+#include "packettest/quadrel.h"
 
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>
-
-extern void VBQVTxShowDlg(WLAdapterInfo* adapter);
-extern void VBQVRxShowDlg(WLAdapterInfo* adapter);
-extern void VBQV2WayShowDlg(WLAdapterInfo* adapter);
-extern int QvnWireCreate(int32_t handleA, const uint8_t* addressA, int32_t handleB, const uint8_t* addressB);
-extern void QvnWireDestroy(int32_t handle);
 
 int main(int argc, char** argv)
 {
