@@ -27,13 +27,21 @@ uint8_t byteSum(const uint8_t* bytes, uint32_t count)
     return sum;
 }
 
-// 0, 1, … 255, twice: any run of 256 counting bytes is a slice of it.
-constexpr std::array<uint8_t, 512> kCountingBytes = [] {
-    std::array<uint8_t, 512> bytes{};
-    for (size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(i);
-    return bytes;
-}();
+// Writes first, first + 1, … (wrapping at 256) over count bytes, sixteen at a time.
+void writeCountingBytes(uint8_t* out, uint32_t count, uint8_t first)
+{
+    using Lanes = uint8_t __attribute__((vector_size(16)));
+    Lanes lanes;
+    for (size_t lane = 0; lane < sizeof lanes; ++lane)
+        lanes[lane] = static_cast<uint8_t>(first + lane);
+    uint32_t i = 0;
+    for (; i + sizeof lanes <= count; i += sizeof lanes) {
+        std::memcpy(out + i, &lanes, sizeof lanes);
+        lanes += static_cast<uint8_t>(sizeof lanes);
+    }
+    for (; i < count; ++i)
+        out[i] = static_cast<uint8_t>(first + i);
+}
 
 } // namespace
 
@@ -55,7 +63,7 @@ TestFrameBuilder::TestFrameBuilder(const TestFrameSettings& settings, std::span<
 {
 }
 
-uint32_t TestFrameBuilder::build(int32_t payloadLength, uint8_t* out)
+uint32_t TestFrameBuilder::build(int32_t payloadLength, uint8_t* out, PayloadShape* held)
 {
     uint32_t n = static_cast<uint32_t>(payloadLength);
     if (n == 0)
@@ -81,7 +89,10 @@ uint32_t TestFrameBuilder::build(int32_t payloadLength, uint8_t* out)
     out[kPatternOffset] = static_cast<uint8_t>(pattern);
     out[kChecksumFlagOffset] = 0;
     out[kChecksumOffset] = 0;
-    writePayload(pattern, out + kTestHeaderLength, n);
+    const PayloadShape payload = nextPayload(pattern, n);
+    // A custom payload is the builder's own, so no other buffer is known to hold it.
+    if (!held || *held != payload || payload.pattern == kPatternCustom)
+        writePayload(payload, out + kTestHeaderLength);
 
     if (settings_.numbering) {
         out[kSequenceOffset] = static_cast<uint8_t>(sequence_);
@@ -90,36 +101,71 @@ uint32_t TestFrameBuilder::build(int32_t payloadLength, uint8_t* out)
     }
     if (settings_.checksum) {
         out[kChecksumFlagOffset] = 1;
-        out[kChecksumOffset] = testFrameChecksum(out, length);
+        // The payload's share comes from its shape rather than another pass
+        // over the bytes.
+        out[kChecksumOffset] = static_cast<uint8_t>(byteSum(out, kChecksumOffset) + payloadSum(payload));
     }
     if (settings_.swap)
         swapTestHeader(out);
+    if (held)
+        *held = settings_.swap ? PayloadShape{} : payload;
     return length;
 }
 
-void TestFrameBuilder::writePayload(int32_t pattern, uint8_t* payload, uint32_t length)
+PayloadShape TestFrameBuilder::nextPayload(int32_t pattern, uint32_t length)
 {
     switch (pattern) {
     case kPatternOnes:
-        std::memset(payload, 0xFF, length);
-        break;
-    case kPatternCounting: {
-        const auto start = static_cast<uint8_t>(sequence_);
-        for (uint32_t done = 0; done < length; done += 256)
-            std::memcpy(payload + done, kCountingBytes.data() + start, std::min<uint32_t>(256, length - done));
-        break;
-    }
+    case kPatternCustom:
+        return {pattern, length, 0};
+    case kPatternCounting:
+        return {pattern, length, static_cast<uint8_t>(sequence_)};
     case kPatternFill:
-        std::memset(payload, fillByte_++, length);
+        return {pattern, length, fillByte_++};
+    default:
+        return {kPatternZeros, length, 0};
+    }
+}
+
+uint8_t TestFrameBuilder::payloadSum(const PayloadShape& payload) const
+{
+    const uint32_t n = payload.length;
+    switch (payload.pattern) {
+    case kPatternOnes:
+        return static_cast<uint8_t>(n * 0xFF);
+    case kPatternCounting:
+        // first + (first + 1) + … + (first + n - 1)
+        return static_cast<uint8_t>(n * payload.first + n * (n - 1) / 2);
+    case kPatternFill:
+        return static_cast<uint8_t>(n * payload.first);
+    case kPatternCustom:
+        return byteSum(customPattern_.data(), std::min<uint32_t>(n, customPattern_.size()));
+    default:
+        return 0;
+    }
+}
+
+void TestFrameBuilder::writePayload(const PayloadShape& payload, uint8_t* out) const
+{
+    const uint32_t n = payload.length;
+    switch (payload.pattern) {
+    case kPatternOnes:
+        std::memset(out, 0xFF, n);
+        break;
+    case kPatternCounting:
+        writeCountingBytes(out, n, payload.first);
+        break;
+    case kPatternFill:
+        std::memset(out, payload.first, n);
         break;
     case kPatternCustom: {
-        const uint32_t copied = std::min<uint32_t>(length, customPattern_.size());
-        std::memcpy(payload, customPattern_.data(), copied);
-        std::memset(payload + copied, 0, length - copied);
+        const uint32_t copied = std::min<uint32_t>(n, customPattern_.size());
+        std::memcpy(out, customPattern_.data(), copied);
+        std::memset(out + copied, 0, n - copied);
         break;
     }
     default:
-        std::memset(payload, 0, length);
+        std::memset(out, 0, n);
         break;
     }
 }

@@ -54,17 +54,32 @@ struct TestFrameSettings {
     uint8_t startByte = 0;
 };
 
+// The payload of a frame as its pattern makes it: enough to tell whether a
+// buffer already holds the payload the next frame needs.
+struct PayloadShape {
+    int32_t pattern = -1;  // -1: nothing known
+    uint32_t length = 0;
+    uint8_t first = 0;  // counting: the first byte; fill: the fill byte
+    bool operator==(const PayloadShape&) const = default;
+};
+
 class TestFrameBuilder {
 public:
     TestFrameBuilder(const TestFrameSettings& settings, std::span<const uint8_t> customPattern, uint32_t seed);
 
     // Writes the next frame into out (room for kMaxFrameLength bytes) with
     // payloadLength payload bytes, or a random length from 36 to 1490 when it
-    // is 0. Returns the frame length, or 0 when no frame can be built.
-    uint32_t build(int32_t payloadLength, uint8_t* out);
+    // is 0. Returns the frame length, or 0 when no frame can be built. held,
+    // when given, says what out's payload holds: a payload already in place
+    // is not written again. The build updates it.
+    uint32_t build(int32_t payloadLength, uint8_t* out, PayloadShape* held = nullptr);
 
 private:
-    void writePayload(int32_t pattern, uint8_t* payload, uint32_t length);
+    // The next frame's payload; takes the fill byte.
+    PayloadShape nextPayload(int32_t pattern, uint32_t length);
+    // The low 8 bits of the sum of the payload's bytes.
+    uint8_t payloadSum(const PayloadShape& payload) const;
+    void writePayload(const PayloadShape& payload, uint8_t* out) const;
 
     TestFrameSettings settings_;
     std::vector<uint8_t> customPattern_;

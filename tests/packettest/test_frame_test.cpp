@@ -162,18 +162,25 @@ TEST(TestFrameTest, SequenceWrapsAfter65535)
 
 TEST(TestFrameTest, ChecksumCoversHeaderAndPayload)
 {
-    for (int32_t pattern : {kPatternZeros, kPatternOnes, kPatternCounting, kPatternFill}) {
+    std::vector<uint8_t> custom(600);
+    std::iota(custom.begin(), custom.end(), uint8_t{0x35});
+    for (int32_t pattern : {kPatternZeros, kPatternOnes, kPatternCounting, kPatternFill, kPatternRandom, kPatternCustom}) {
         TestFrameSettings settings = settingsFor(pattern);
         settings.checksum = true;
         settings.numbering = true;
         settings.startByte = 0x99;
-        TestFrameBuilder builder(settings, {}, 1);
-        for (int32_t length : {36, 500, 1490}) {
-            auto frame = buildOne(builder, length);
-            EXPECT_EQ(frame[kChecksumFlagOffset], 1);
-            uint32_t sum = std::accumulate(frame.begin(), frame.begin() + 23, 0u);
-            sum = std::accumulate(frame.begin() + 24, frame.end(), sum);
-            EXPECT_EQ(frame[kChecksumOffset], static_cast<uint8_t>(sum)) << "pattern " << pattern;
+        TestFrameBuilder builder(settings, custom, 1);
+        // Lengths on both sides of the custom pattern's end and of a 256-byte
+        // count, and frames enough for the numbered count to start anywhere.
+        for (int round = 0; round < 40; ++round) {
+            for (int32_t length : {36, 37, 255, 256, 257, 600, 601, 1490, 0}) {
+                auto frame = buildOne(builder, length);
+                ASSERT_EQ(frame[kChecksumFlagOffset], 1);
+                uint32_t sum = std::accumulate(frame.begin(), frame.begin() + 23, 0u);
+                sum = std::accumulate(frame.begin() + 24, frame.end(), sum);
+                ASSERT_EQ(frame[kChecksumOffset], static_cast<uint8_t>(sum))
+                    << "pattern " << pattern << ", payload " << frame.size() - 24 << ", round " << round;
+            }
         }
     }
 }
