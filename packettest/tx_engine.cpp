@@ -10,8 +10,6 @@ namespace quadrel {
 namespace {
 
 constexpr uint32_t kCompletionWaitMs = 1000;
-// Frames handed to the driver and not yet completed, at interval 0.
-constexpr uint32_t kSendWindow = 256;
 constexpr char kSendTag[4] = {'S', 'E', 'N', 'D'};
 
 } // namespace
@@ -24,6 +22,7 @@ struct SendRecord {
     uint32_t bytesDone;
     uint32_t length;
     CTxEngine* engine;
+    PayloadShape payload;  // what frame holds after the header
     uint8_t frame[kMaxFrameLength];
 };
 static_assert(offsetof(SendRecord, overlapped) == 0);
@@ -56,6 +55,9 @@ bool CTxEngine::Send(const SendRequest& request)
         }
         framesSent_ = 0;
         bytesSent_ = 0;
+        // Every run starts at the first record: frame k of any run goes in
+        // record k % kSendWindow.
+        nextRecord_ = 0;
     };
     return startRun(prepare, [this] { SendThreadProc(); });
 }
@@ -144,25 +146,24 @@ SendRecord* CTxEngine::BuildTestFrame()
 {
     if (driverHandle_ == -1)
         return nullptr;
-    // The frame bytes are all written by the builder; only the fields are cleared.
-    SendRecord* record = nullptr;
-    if (!spareRecords_.empty()) {
-        record = spareRecords_.back().release();
-        spareRecords_.pop_back();
-    } else {
-        record = new (std::nothrow) SendRecord;
-    }
-    if (!record)
+    // Frames take the records in turn, so with an unchanging payload (or a
+    // count that comes round with the sequence) each record already holds the
+    // payload of its next frame. Frames complete in order: a record's last
+    // frame is done before the window comes round to it again.
+    std::unique_ptr<SendRecord>& slot = records_[nextRecord_];
+    if (!slot)
+        slot.reset(new (std::nothrow) SendRecord{});
+    SendRecord* record = slot.get();
+    if (!record || std::memcmp(record->tag, kSendTag, sizeof kSendTag) == 0)
         return nullptr;
     record->overlapped = {};
     record->bytesDone = 0;
-    record->length = builder_->build(run_.payloadLength, record->frame);
-    if (record->length == 0) {
-        FreeSendRecord(record);
+    record->length = builder_->build(run_.payloadLength, record->frame, &record->payload);
+    if (record->length == 0)
         return nullptr;
-    }
     std::memcpy(record->tag, kSendTag, sizeof kSendTag);
     record->engine = this;
+    nextRecord_ = (nextRecord_ + 1) % kSendWindow;
     return record;
 }
 
@@ -185,19 +186,8 @@ void CTxEngine::OnSendComplete(uint32_t error, uint32_t, QvnOverlapped* overlapp
 
 void CTxEngine::FreeSendRecord(SendRecord* record)
 {
-    if (!record)
-        return;
-    std::memset(record->tag, 0, sizeof record->tag);
-    // Records of the run are kept for its next frames, as many as it has in flight.
-    try {
-        if (spareRecords_.size() < kSendWindow) {
-            spareRecords_.emplace_back(record);
-            return;
-        }
-    } catch (const std::bad_alloc&) {
-    }
-    delete record;
+    if (record)
+        std::memset(record->tag, 0, sizeof record->tag);
 }
-
 
 } // namespace quadrel

@@ -6,6 +6,7 @@
 
 #include "packettest/adapter_binding.h"
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -47,7 +48,7 @@ private:
     bool waitUntil(std::chrono::steady_clock::time_point due);
     SendRecord* BuildTestFrame();
     static void OnSendComplete(uint32_t error, uint32_t bytes, QvnOverlapped* overlapped);
-    // Untags a record and keeps it for a later frame of the run, or frees it.
+    // Untags a record, free for a later frame.
     void FreeSendRecord(SendRecord* record);
 
     std::mutex patternMutex_;
@@ -55,7 +56,12 @@ private:
     SendRequest run_;
     std::optional<TestFrameBuilder> builder_;
     std::atomic<uint32_t> inFlight_{0};
-    std::vector<std::unique_ptr<SendRecord>> spareRecords_;  // worker thread only
+    // Frames handed to the driver and not yet completed, at interval 0.
+    static constexpr uint32_t kSendWindow = 256;
+
+    // One record per frame the window holds, taken in turn; worker thread only.
+    std::array<std::unique_ptr<SendRecord>, kSendWindow> records_;
+    uint32_t nextRecord_ = 0;
 };
 
 } // namespace quadrel

@@ -63,18 +63,24 @@ TEST_F(VethEngineTest, CountedSendArrivesWithItsPatternsChecked)
     EngineHandle tx(QVTxCreate(&stationA));
     EngineHandle rx(QVRxCreate(&stationB));
     ASSERT_TRUE(tx && rx);
-    for (int32_t pattern : {0, 1, 2, 3, 4}) {
-        CallCounter sent, captured;
-        ASSERT_TRUE(startCapture(rx, 0, false, captured));
-        ASSERT_TRUE(QVTxSend(tx, pattern, nullptr, 0, 300, 0, true, true, false, 0x10, CallCounter::callback, &sent));
-        ASSERT_TRUE(eventually([&] { return sent.calls == 1; }));
-        EXPECT_EQ(QVTxGetPacketSent(tx), 300u);
-        ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(rx) == 300; })) << "pattern " << pattern;
-        EXPECT_EQ(QVRxGetPacketsBad(rx), 0u);
-        EXPECT_EQ(QVRxGetPacketsLost(rx), 0u);
-        EXPECT_EQ(QVRxGetTotalBytes(rx), QVTxGetTotalBytes(tx));
-        QVRxStopCapture(rx);
-        ASSERT_TRUE(eventually([&] { return captured.calls == 1; }));
+    // Random lengths, and a fixed one over runs longer than the engine's
+    // window, where a frame's buffer may still hold the payload it needs.
+    for (int32_t payloadLength : {0, 1490}) {
+        for (int32_t pattern : {0, 1, 2, 3, 4}) {
+            CallCounter sent, captured;
+            ASSERT_TRUE(startCapture(rx, 0, false, captured));
+            ASSERT_TRUE(
+                QVTxSend(tx, pattern, nullptr, payloadLength, 700, 0, true, true, false, 0x10, CallCounter::callback, &sent));
+            ASSERT_TRUE(eventually([&] { return sent.calls == 1; }));
+            EXPECT_EQ(QVTxGetPacketSent(tx), 700u);
+            ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(rx) == 700; }))
+                << "pattern " << pattern << ", payload " << payloadLength;
+            EXPECT_EQ(QVRxGetPacketsBad(rx), 0u);
+            EXPECT_EQ(QVRxGetPacketsLost(rx), 0u);
+            EXPECT_EQ(QVRxGetTotalBytes(rx), QVTxGetTotalBytes(tx));
+            QVRxStopCapture(rx);
+            ASSERT_TRUE(eventually([&] { return captured.calls == 1; }));
+        }
     }
 }
 
