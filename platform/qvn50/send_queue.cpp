@@ -79,13 +79,14 @@ bool SendQueue::push(PendingSend send)
 void SendQueue::flush()
 {
     std::lock_guard sending(transmitting_);
-    std::vector<PendingSend> batch;
     {
         std::lock_guard lock(mutex_);
-        batch.swap(queued_);
+        sending_.swap(queued_);
         ++flushes_;
     }
-    transmit(batch);
+    transmit(sending_);
+    // Cleared, not freed: the next swap gives the queue room for a full batch.
+    sending_.clear();
 }
 
 void SendQueue::run()

@@ -37,6 +37,7 @@ private:
     const int socket_;
     // Held while a batch is taken and handed over, so frames leave in order.
     std::mutex transmitting_;
+    std::vector<PendingSend> sending_;  // under transmitting_
     std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<PendingSend> queued_;
