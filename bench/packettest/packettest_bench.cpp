@@ -22,8 +22,10 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -135,19 +137,36 @@ double sendmmsgLoopRate(const std::vector<std::vector<uint8_t>>& frames, uint32_
     return rate;
 }
 
-unsigned int markDone(void* flag)
-{
-    static_cast<std::atomic<bool>*>(flag)->store(true);
-    return 0;
-}
+// A run's done callback, waited for without polling so that the waiting
+// thread takes no CPU time from the engine it measures.
+class RunDone {
+public:
+    static unsigned int mark(void* self)
+    {
+        auto* done = static_cast<RunDone*>(self);
+        std::lock_guard lock(done->mutex_);
+        done->done_ = true;
+        done->changed_.notify_all();
+        return 0;
+    }
+    void wait()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return done_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool done_ = false;
+};
 
 double engineSendRate(void* tx, int32_t payloadLength, uint32_t count)
 {
-    std::atomic<bool> done{false};
+    RunDone done;
     const auto start = Clock::now();
-    QVTxSend(tx, quadrel::kPatternCounting, nullptr, payloadLength, count, 0, true, true, false, 0, markDone, &done);
-    while (!done)
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    QVTxSend(tx, quadrel::kPatternCounting, nullptr, payloadLength, count, 0, true, true, false, 0, RunDone::mark, &done);
+    done.wait();
     return perSecond(QVTxGetPacketSent(tx), start);
 }
 
@@ -165,21 +184,29 @@ void BM_TransmitAgainstBareLoops(benchmark::State& state)
     const uint32_t count = frameLength <= 60 ? 1000000 : 300000;
     const auto frames = testFrames(1024, payloadLength);
     void* tx = QVTxCreate(&l.a);
-    // The best of the iterations for each, as the machine may be busy.
+    // The best of the iterations for each, as the machine may be busy, and
+    // the median of the ratios of runs made one right after the other, which
+    // a machine whose speed drifts disturbs less.
     double bareSend = 0, bareSendmmsg = 0, engine = 0;
+    std::vector<double> pairedRatios;
     for (auto _ : state) {
         bareSend = std::max(bareSend, sendLoopRate(frames, count));
-        bareSendmmsg = std::max(bareSendmmsg, sendmmsgLoopRate(frames, count));
-        engine = std::max(engine, engineSendRate(tx, payloadLength, count));
+        const double sendmmsgRate = sendmmsgLoopRate(frames, count);
+        const double engineRate = engineSendRate(tx, payloadLength, count);
+        bareSendmmsg = std::max(bareSendmmsg, sendmmsgRate);
+        engine = std::max(engine, engineRate);
+        pairedRatios.push_back(engineRate / sendmmsgRate);
     }
     QVTxClose(tx);
+    std::sort(pairedRatios.begin(), pairedRatios.end());
     state.counters["send_fps"] = bareSend;
     state.counters["sendmmsg_fps"] = bareSendmmsg;
     state.counters["engine_fps"] = engine;
     state.counters["engine/send"] = engine / bareSend;
     state.counters["engine/sendmmsg"] = engine / bareSendmmsg;
+    state.counters["engine/sendmmsg_paired_median"] = pairedRatios[pairedRatios.size() / 2];
 }
-BENCHMARK(BM_TransmitAgainstBareLoops)->Arg(60)->Arg(1514)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransmitAgainstBareLoops)->Arg(60)->Arg(1514)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Sends frames paced to rate per second from the other end of the link, in
 // small batches as they fall due; returns the rate actually reached.
@@ -255,8 +282,8 @@ PacedRun bareLoopRun(const std::vector<std::vector<uint8_t>>& frames, double rat
 // rate; lossless when it counted every one good.
 PacedRun engineRun(void* rx, const std::vector<std::vector<uint8_t>>& frames, double rate)
 {
-    std::atomic<bool> done{false};
-    QVRxStartCapture(rx, nullptr, 0, true, true, false, false, markDone, &done, REPORT_ALL, nullptr, nullptr, 0,
+    RunDone done;
+    QVRxStartCapture(rx, nullptr, 0, true, true, false, false, RunDone::mark, &done, REPORT_ALL, nullptr, nullptr, 0,
                      nullptr, nullptr, 0, nullptr);
     const double reached = sendPaced(frames, rate);
     // Frames still waiting in the socket are counted before the capture stops.
@@ -269,8 +296,7 @@ PacedRun engineRun(void* rx, const std::vector<std::vector<uint8_t>>& frames, do
         }
     }
     QVRxStopCapture(rx);
-    while (!done)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    done.wait();
     return {reached,
             QVRxGetPacketsGood(rx) == frames.size() && QVRxGetPacketsLost(rx) == 0 && QVRxGetPacketsBad(rx) == 0};
 }
