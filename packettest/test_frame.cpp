@@ -59,7 +59,9 @@ void swapTestHeader(uint8_t* frame)
 TestFrameBuilder::TestFrameBuilder(const TestFrameSettings& settings, std::span<const uint8_t> customPattern,
                                    uint32_t seed)
     : settings_(settings), customPattern_(customPattern.begin(), customPattern.end()),
-      hasCustomPattern_(!customPattern.empty()), fillByte_(settings.startByte), random_(seed)
+      hasCustomPattern_(!customPattern.empty()), fillByte_(settings.startByte), random_(seed),
+      fixedHeaderSum_(static_cast<uint8_t>(byteSum(settings.destination.data(), 6) + byteSum(settings.source.data(), 6)
+                                           + 0x60 + byteSum(kSignature.data(), kSignature.size())))
 {
 }
 
@@ -76,6 +78,12 @@ uint32_t TestFrameBuilder::build(int32_t payloadLength, uint8_t* out, PayloadSha
     if (pattern == kPatternRandom)
         pattern = static_cast<int32_t>(random_() % 4);
 
+    const PayloadShape payload = nextPayload(pattern, n);
+    const uint16_t number = settings_.numbering ? sequence_++ : 0;
+    const auto patternByte = static_cast<uint8_t>(pattern);
+    const auto numberLow = static_cast<uint8_t>(number);
+    const auto numberHigh = static_cast<uint8_t>(number >> 8);
+
     const uint32_t length = n + kTestHeaderLength;
     std::memcpy(out, settings_.destination.data(), 6);
     std::memcpy(out + 6, settings_.source.data(), 6);
@@ -84,26 +92,21 @@ uint32_t TestFrameBuilder::build(int32_t payloadLength, uint8_t* out, PayloadSha
     out[14] = 0x00;
     out[15] = 0x00;
     std::memcpy(out + kSignatureOffset, kSignature.data(), kSignature.size());
-    out[kSequenceOffset] = 0;
-    out[kSequenceOffset + 1] = 0;
-    out[kPatternOffset] = static_cast<uint8_t>(pattern);
-    out[kChecksumFlagOffset] = 0;
+    out[kSequenceOffset] = numberLow;
+    out[kSequenceOffset + 1] = numberHigh;
+    out[kPatternOffset] = patternByte;
+    out[kChecksumFlagOffset] = settings_.checksum ? 1 : 0;
     out[kChecksumOffset] = 0;
-    const PayloadShape payload = nextPayload(pattern, n);
     // A custom payload is the builder's own, so no other buffer is known to hold it.
     if (!held || *held != payload || payload.pattern == kPatternCustom)
         writePayload(payload, out + kTestHeaderLength);
 
-    if (settings_.numbering) {
-        out[kSequenceOffset] = static_cast<uint8_t>(sequence_);
-        out[kSequenceOffset + 1] = static_cast<uint8_t>(sequence_ >> 8);
-        ++sequence_;
-    }
     if (settings_.checksum) {
-        out[kChecksumFlagOffset] = 1;
-        // The payload's share comes from its shape rather than another pass
-        // over the bytes.
-        out[kChecksumOffset] = static_cast<uint8_t>(byteSum(out, kChecksumOffset) + payloadSum(payload));
+        // Summed from the fields and the payload's shape, not read back from
+        // the frame: that costs a pass over the payload, and a stall on the
+        // header bytes just written one by one.
+        const auto headerSum = static_cast<uint8_t>(fixedHeaderSum_ + numberLow + numberHigh + patternByte + 1);
+        out[kChecksumOffset] = static_cast<uint8_t>(headerSum + payloadSum(payload));
     }
     if (settings_.swap)
         swapTestHeader(out);

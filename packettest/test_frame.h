@@ -87,6 +87,8 @@ private:
     uint16_t sequence_ = 0;
     uint8_t fillByte_;
     std::minstd_rand random_;
+    // The sum of the header bytes that are the same in every frame.
+    uint8_t fixedHeaderSum_;
 };
 
 } // namespace quadrel
