@@ -14,11 +14,13 @@ namespace qvn {
 
 namespace {
 
-constexpr size_t kFramesPerCall = 64;
+constexpr size_t kFramesPerCall = 128;
 // How often the queue's own thread looks for frames left behind by a thread
 // that never waits, and after how many looks without any it sleeps until the
 // next frame. Looking on a clock spares the senders a wake-up call per batch.
+// While the senders flush their frames themselves, the looks grow rarer.
 constexpr auto kLateSendDelay = std::chrono::milliseconds(1);
+constexpr auto kLongestLookDelay = std::chrono::milliseconds(16);
 constexpr int kEmptyLooksBeforeSleep = 10;
 
 // The queues the calling thread left frames in.
@@ -93,6 +95,7 @@ void SendQueue::run()
 {
     std::unique_lock lock(mutex_);
     int emptyLooks = 0;
+    auto lookDelay = kLateSendDelay;
     uint64_t flushesSeen = flushes_;
     while (!stopping_) {
         if (emptyLooks >= kEmptyLooksBeforeSleep) {
@@ -100,9 +103,10 @@ void SendQueue::run()
             wake_.wait(lock, [this] { return stopping_ || !queued_.empty(); });
             senderAsleep_ = false;
             emptyLooks = 0;
+            lookDelay = kLateSendDelay;
         }
         // The thread that queued the frames usually sends them itself first.
-        wake_.wait_for(lock, kLateSendDelay, [this] { return stopping_; });
+        wake_.wait_for(lock, lookDelay, [this] { return stopping_; });
         if (queued_.empty()) {
             ++emptyLooks;
             continue;
@@ -111,8 +115,11 @@ void SendQueue::run()
         // Frames are left behind only when nobody sent any since the last look.
         const bool leftBehind = flushes_ == flushesSeen;
         flushesSeen = flushes_;
-        if (!leftBehind)
+        if (!leftBehind) {
+            lookDelay = std::min(lookDelay * 2, kLongestLookDelay);
             continue;
+        }
+        lookDelay = kLateSendDelay;
         lock.unlock();
         flush();
         lock.lock();
