@@ -16,6 +16,7 @@
 #include <net/if.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -110,6 +111,19 @@ double perSecond(uint64_t frames, Clock::time_point start)
     return static_cast<double>(frames) / elapsed.count();
 }
 
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 double sendLoopRate(const std::vector<std::vector<uint8_t>>& frames, uint32_t count)
 {
     int fd = rawSocket("qbn0");
@@ -184,27 +198,33 @@ void BM_TransmitAgainstBareLoops(benchmark::State& state)
     const uint32_t count = frameLength <= 60 ? 1000000 : 300000;
     const auto frames = testFrames(1024, payloadLength);
     void* tx = QVTxCreate(&l.a);
-    // The best of the iterations for each, as the machine may be busy, and
-    // the median of the ratios of runs made one right after the other, which
-    // a machine whose speed drifts disturbs less.
+    // The best of the iterations for each, as the machine may be busy; the
+    // median of the ratios of runs made one right after the other, which a
+    // machine whose speed drifts disturbs less; and the same for the CPU
+    // time the process spent per frame (all its threads), which shows the
+    // work done apart from waits for a CPU.
     double bareSend = 0, bareSendmmsg = 0, engine = 0;
-    std::vector<double> pairedRatios;
+    std::vector<double> pairedRatios, cpuRatios;
     for (auto _ : state) {
         bareSend = std::max(bareSend, sendLoopRate(frames, count));
+        const double cpuBefore = processCpuSeconds();
         const double sendmmsgRate = sendmmsgLoopRate(frames, count);
+        const double cpuBetween = processCpuSeconds();
         const double engineRate = engineSendRate(tx, payloadLength, count);
+        const double engineCpu = processCpuSeconds() - cpuBetween;
         bareSendmmsg = std::max(bareSendmmsg, sendmmsgRate);
         engine = std::max(engine, engineRate);
         pairedRatios.push_back(engineRate / sendmmsgRate);
+        cpuRatios.push_back((engineCpu / QVTxGetPacketSent(tx)) / ((cpuBetween - cpuBefore) / count));
     }
     QVTxClose(tx);
-    std::sort(pairedRatios.begin(), pairedRatios.end());
     state.counters["send_fps"] = bareSend;
     state.counters["sendmmsg_fps"] = bareSendmmsg;
     state.counters["engine_fps"] = engine;
     state.counters["engine/send"] = engine / bareSend;
     state.counters["engine/sendmmsg"] = engine / bareSendmmsg;
-    state.counters["engine/sendmmsg_paired_median"] = pairedRatios[pairedRatios.size() / 2];
+    state.counters["engine/sendmmsg_paired_median"] = median(pairedRatios);
+    state.counters["cpu_per_frame_engine/sendmmsg_median"] = median(cpuRatios);
 }
 BENCHMARK(BM_TransmitAgainstBareLoops)->Arg(60)->Arg(1514)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
