@@ -185,6 +185,34 @@ TEST(TestFrameTest, ChecksumCoversHeaderAndPayload)
     }
 }
 
+TEST(TestFrameTest, ABufferThatKeepsItsPayloadEndsAsOneWrittenAfresh)
+{
+    // Buffers taken in turn, each remembering what it holds, against frames
+    // built into new buffers: the bytes sent must be the same.
+    const std::vector<uint8_t> custom{'x', 'y', 'z'};
+    for (int32_t pattern : {kPatternZeros, kPatternOnes, kPatternCounting, kPatternFill, kPatternRandom, kPatternCustom}) {
+        for (bool swap : {false, true}) {
+            for (int32_t length : {1490, 0}) {
+                TestFrameSettings settings = settingsFor(pattern);
+                settings.numbering = true;
+                settings.checksum = true;
+                settings.swap = swap;
+                TestFrameBuilder reusing(settings, custom, 5);
+                TestFrameBuilder fresh(settings, custom, 5);
+                std::vector<std::vector<uint8_t>> buffers(256, std::vector<uint8_t>(kMaxFrameLength));
+                std::vector<PayloadShape> held(buffers.size());
+                for (size_t k = 0; k < 700; ++k) {
+                    auto& buffer = buffers[k % buffers.size()];
+                    const uint32_t built = reusing.build(length, buffer.data(), &held[k % buffers.size()]);
+                    const auto expected = buildOne(fresh, length);
+                    ASSERT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + built), expected)
+                        << "pattern " << pattern << (swap ? ", swapped" : "") << ", length " << length << ", frame " << k;
+                }
+            }
+        }
+    }
+}
+
 TEST(TestFrameTest, SwapPutsTheHeaderAfterThePayloadStart)
 {
     TestFrameSettings settings = settingsFor(kPatternOnes);
