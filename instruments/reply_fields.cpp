@@ -42,8 +42,10 @@ std::optional<MarkerReading> parseMarkerReply(std::string_view text)
     const auto separator = text.find(';');
     if (separator == std::string_view::npos)
         return std::nullopt;
+    // Only the first two fields count: an analyzer may append more.
+    const std::string_view rest = text.substr(separator + 1);
     const auto frequency = parseNumber(text.substr(0, separator));
-    const auto level = parseNumber(text.substr(separator + 1));
+    const auto level = parseNumber(rest.substr(0, rest.find(';')));
     if (!frequency || !level)
         return std::nullopt;
     return MarkerReading{*frequency, *level};

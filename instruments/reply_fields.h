@@ -15,7 +15,8 @@ struct MarkerReading {
 };
 
 std::optional<double> parseNumber(std::string_view text);
-// "X;Y": exactly two fields, both numbers.
+// "X;Y", the first two ";"-separated fields, both numbers; later fields are
+// not read.
 std::optional<MarkerReading> parseMarkerReply(std::string_view text);
 
 } // namespace melvox

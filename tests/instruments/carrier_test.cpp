@@ -39,7 +39,10 @@ TEST_F(MelvoxCarrier, FrequencyFromEveryKindOfReply)
         {"", 0},
         {";", 0},
         {"abc;def", 0},
-        {"2412000000;-20.5;3", 0},
+        {"2412000000;-20.5;3", 2412},       // fields after the level are not read
+        {"2437000000;-20.0;0", 2437},
+        {"2437000000;-40.0;0", 0},
+        {"2412000000;;-20", 0},             // the level field is empty
         {"2412000000;nan", 0},
         {"2412000000;NaN", 0},
         {"2412000000;inf", 0},
