@@ -41,7 +41,7 @@ bool CAdapterBinding::OpenBinding(int32_t handle)
     if (!requestOverlapped_.event || !wakeEvent_)
         return false;
     QueryCurrentAddress();
-    QVN_DisableLoopback(handle, 6, 6, ownAddress_);
+    QVN_DisableLoopback(driverHandle_, 6, 6, ownAddress_);
     return true;
 }
 

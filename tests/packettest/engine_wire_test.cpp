@@ -296,6 +296,38 @@ TEST_F(EngineWireTest, TwinsGiveThePlainResults)
     VBQVRxClose(tx);
 }
 
+TEST_F(EngineWireTest, FramesFromTheAdaptersOwnAddressAreDroppedForTheEngineOnly)
+{
+    EngineHandle rx(QVRxCreate(&rxAdapter));
+    ASSERT_TRUE(QVRxStartCapture(rx, nullptr, 0, false, false, true, false, nullptr, nullptr, REPORT_ALL, nullptr,
+                                 nullptr, 0, nullptr, nullptr, 0, nullptr));
+    ASSERT_TRUE(captureArmed(kRxHandle));
+    auto frameFrom = [](const uint8_t* source) {
+        std::vector<uint8_t> frame(60, 0);
+        std::memset(frame.data(), 0xFF, 6);
+        std::memcpy(frame.data() + 6, source, 6);
+        return frame;
+    };
+    const std::vector<uint8_t> own = frameFrom(kRxAddress), peer = frameFrom(kTxAddress);
+    QvnOverlapped sent{};
+    for (const auto* frame : {&own, &peer, &own, &peer})
+        ASSERT_NE(QVN_PacketSendEx(kTxHandle, frame->data(), 60, nullptr, &sent, nullptr), 0);
+    ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(rx) >= 2; }));
+    EXPECT_EQ(QVRxGetPacketsGood(rx), 2u) << "the engine's binding drops frames from its own address";
+
+    // The adapter's own handle, which the engine does not use, still gets them.
+    QVRAS_PACKET packet{};
+    packet.bufferSize = kQvnMaxFrameLength;
+    QvnOverlapped readOverlapped{};
+    uint32_t done = 0;
+    ASSERT_EQ(setPacketFilter(kRxHandle, NDIS_PACKET_TYPE_BROADCAST), 0);
+    ASSERT_NE(QVN_PacketReadEx(kRxHandle, &packet, &done, &readOverlapped, nullptr), 0);
+    ASSERT_NE(QVN_PacketSendEx(kTxHandle, own.data(), 60, nullptr, &sent, nullptr), 0);
+    EXPECT_EQ(done, 60u);
+    EXPECT_EQ(0, std::memcmp(packet.frame + 6, kRxAddress, 6));
+    QVRxStopCapture(rx);
+}
+
 TEST_F(EngineWireTest, RawSendAndReadPassThroughToTheDriver)
 {
     std::vector<uint8_t> frame(60, 0);
