@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "platform/qv12app/export_helpers.h"
+#include "platform/qv12app/nic_handle.h"
+#include "platform/qv12app/nic_interfaces.h"
 
 using namespace qv;
 
@@ -61,12 +63,30 @@ int32_t VBGetTxRxFrameCount(WLAdapterInfo* info, uint32_t* counts)
     });
 }
 
-int32_t VBGetNICAdapterMAC(WLAdapterInfo* info, uint8_t* mac6)
+namespace {
+
+// The address queries of the utility and of the packet tests give one answer:
+// an interface-bound adapter's interface address, a simulated adapter's own.
+int32_t adapterMac(std::string_view name, WLAdapterInfo* info, uint8_t* mac6)
 {
-    return onAdapter("VBGetNICAdapterMAC", info, {}, [&](AdapterCall& call) {
+    if (info && isNicHandle(info->handle))
+        return onLibrary(name, {}, [&](Simulator&) { return mac6 && nic::readAdapterMac(*info, mac6) ? 0 : -1; });
+    return onAdapter(name, info, {}, [&](AdapterCall& call) {
         if (!mac6)
             return -1;
         std::copy(call.worldAdapter.mac.begin(), call.worldAdapter.mac.end(), mac6);
         return 0;
     });
+}
+
+} // namespace
+
+int32_t VBGetNICAdapterMAC(WLAdapterInfo* info, uint8_t* mac6)
+{
+    return adapterMac("VBGetNICAdapterMAC", info, mac6);
+}
+
+int GetNICAdapterMAC(WLAdapterInfo* adapter, uint8_t* mac)
+{
+    return adapterMac("GetNICAdapterMAC", adapter, mac);
 }

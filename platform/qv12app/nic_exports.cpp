@@ -1,4 +1,5 @@
-// The typed entry points that read the interface behind an interface-bound adapter.
+// What is read from the interface behind an interface-bound adapter: its
+// address and its counters.
 
 #include "platform/qv12app/nic_interfaces.h"
 
@@ -64,11 +65,9 @@ bool readStatistics(unsigned interfaceIndex, rtnl_link_stats64& stats)
 
 } // namespace
 
-int GetNICAdapterMAC(WLAdapterInfo* adapter, uint8_t* mac)
+bool nic::readAdapterMac(const WLAdapterInfo& adapter, uint8_t* mac)
 {
-    if (!mac || interfaceName(adapter).empty())
-        return -1;
-    return readInterfaceMac(interfaceIndexForNicHandle(adapter->handle), mac) ? 0 : -1;
+    return !interfaceName(&adapter).empty() && readInterfaceMac(interfaceIndexForNicHandle(adapter.handle), mac);
 }
 
 int GetNICAdapterTally(WLAdapterInfo* adapter, _LOCAL_TALLY_STRUCT* tally)

@@ -29,6 +29,10 @@ int openInterfaceAdapter(WLAdapterInfo& info);
 // an interface.
 int listInterfaces(AdapterEntry* entries, int capacity, const std::vector<std::string>& takenInstances);
 
+// Fills mac with the interface's address when adapter holds an interface
+// handle; false for any other handle.
+bool readAdapterMac(const WLAdapterInfo& adapter, uint8_t* mac);
+
 } // namespace nic
 
 // The adapter's hardware counters, 32-bit words. For an interface they hold the
@@ -51,7 +55,9 @@ static_assert(offsetof(_LOCAL_TALLY_STRUCT, rxDiscards) == 0x80);
 static_assert(offsetof(_LOCAL_TALLY_STRUCT, rxFramesOk) == 0x88);
 static_assert(sizeof(_LOCAL_TALLY_STRUCT) == 0x90);
 
-// Typed entry points for the packet test library. Both read the interface of an
-// interface-bound adapter and return 0, or -1 for any other adapter.
+// Typed entry points for the packet test library, 0 on success and -1 on
+// failure. The address is the one VBGetNICAdapterMAC answers: an interface's
+// own for an interface-bound adapter, the adapter's for a simulated one. The
+// counters are read from an interface-bound adapter only.
 TESSEL_EXPORT int GetNICAdapterMAC(WLAdapterInfo* adapter, uint8_t* mac);
 TESSEL_EXPORT int GetNICAdapterTally(WLAdapterInfo* adapter, _LOCAL_TALLY_STRUCT* tally);

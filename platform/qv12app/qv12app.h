@@ -90,6 +90,7 @@ TESSEL_EXPORT int32_t VBQueryWLCQSLCurrBSS(WLAdapterInfo* info, int32_t* quality
                                            int32_t* signal, int32_t* sampleCount);
 // counts[0] transmitted frames, counts[1] received frames.
 TESSEL_EXPORT int32_t VBGetTxRxFrameCount(WLAdapterInfo* info, uint32_t* counts);
+// The adapter's address; an interface-bound adapter's is its interface's.
 TESSEL_EXPORT int32_t VBGetNICAdapterMAC(WLAdapterInfo* info, uint8_t* mac6);
 
 // Adapter identity

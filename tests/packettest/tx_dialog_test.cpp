@@ -79,7 +79,7 @@ TEST_F(TxDialogTest, OpensWithTheAdaptersRateAndPreambleAndItsAddress)
     EXPECT_EQ(dialog->countedSendButton->text(), "3000 Packet Send");
     EXPECT_EQ(dialog->lengthBox->text(), "1500");
     EXPECT_EQ(dialog->destinationBox->text(), "FF FF FF FF FF FF");
-    EXPECT_EQ(dialog->localAddressBox->text(), "00 00 00 00 00 00") << "a simulated adapter has no interface address";
+    EXPECT_EQ(dialog->localAddressBox->text(), "00 0B 3B 4D 21 10");
     EXPECT_FALSE(dialog->stopSendButton->isEnabled());
     EXPECT_FALSE(dialog->reserveBox->isEnabled());
 

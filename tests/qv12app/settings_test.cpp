@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qv12app/nic_interfaces.h"
 #include "qv12app_fixture.h"
 
 namespace {
@@ -205,6 +206,25 @@ TEST_F(SettingsTest, VersionsComeMostSignificantByteFirst)
     std::array<uint8_t, 6> mac{};
     ASSERT_EQ(VBGetNICAdapterMAC(&info, mac.data()), 0);
     EXPECT_EQ(mac, (std::array<uint8_t, 6>{0x00, 0x0B, 0x3B, 0x00, 0x00, 0x01}));
+}
+
+TEST_F(SettingsTest, TheUtilitysAndThePacketTestsAddressQueriesAnswerAlike)
+{
+    WLAdapterInfo closed = info;
+    closed.handle = 0x7FFF;
+    const struct {
+        const char* name;
+        int32_t (*query)(WLAdapterInfo*, uint8_t*);
+    } queries[] = {{"VBGetNICAdapterMAC", VBGetNICAdapterMAC}, {"GetNICAdapterMAC", GetNICAdapterMAC}};
+    for (const auto& q : queries) {
+        SCOPED_TRACE(q.name);
+        std::array<uint8_t, 6> mac{};
+        ASSERT_EQ(q.query(&info, mac.data()), 0);
+        EXPECT_EQ(mac, (std::array<uint8_t, 6>{0x00, 0x0B, 0x3B, 0x00, 0x00, 0x01}));
+        EXPECT_EQ(q.query(&closed, mac.data()), -1);
+        EXPECT_EQ(q.query(&info, nullptr), -1);
+        EXPECT_EQ(callLog().back(), std::string(q.name) + "()");
+    }
 }
 
 // The record walk the program does on the image: from the walk start, length

@@ -232,6 +232,9 @@ TEST_F(InterfaceTest, AdapterLibraryOpensListsAndReadsInterfaces)
     ASSERT_EQ(GetNICAdapterMAC(&info, mac), 0);
     ASSERT_TRUE(readInterfaceMac(if_nametoindex("qvn0"), expected));
     EXPECT_EQ(0, std::memcmp(mac, expected, 6));
+    std::memset(mac, 0, sizeof mac);
+    ASSERT_EQ(VBGetNICAdapterMAC(&info, mac), 0) << "the utility's query gives the same address";
+    EXPECT_EQ(0, std::memcmp(mac, expected, 6));
 
     _LOCAL_TALLY_STRUCT before{}, after{};
     ASSERT_EQ(GetNICAdapterTally(&info, &before), 0);
