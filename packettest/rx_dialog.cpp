@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <new>
 
@@ -32,6 +33,8 @@ namespace {
 constexpr uint64_t kMaxReportBytes = 256u << 20;
 // How much of the log path box is used.
 constexpr qsizetype kLogPathChars = 259;
+// How much of the start pattern box is used.
+constexpr qsizetype kStartPatternChars = 49;
 
 unsigned int captureDone(void* dialog)
 {
@@ -138,16 +141,39 @@ CRxDlg::CRxDlg(WLAdapterInfo* adapter, forms::Dialogs& dialogs) : adapter_(adapt
     reportBox->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     reportBox->setLineWrapMode(QPlainTextEdit::NoWrap);
 
+    startPatternBox = new QCheckBox(QStringLiteral("Start Pattern"));
+    startPatternText = new QLineEdit;
+    endPatternBox = new QCheckBox(QStringLiteral("End Pattern"));
+    endPatternText = new QLineEdit;
+    expectedPatternBox = new QCheckBox(QStringLiteral("Expected"));
+    expectedPatternText = new QLineEdit;
+    reserveBox = new QCheckBox(QStringLiteral("Reserve"));
+    auto* hiddenLayout = new QGridLayout;
+    hiddenLayout->addWidget(startPatternBox, 0, 0);
+    hiddenLayout->addWidget(startPatternText, 0, 1);
+    hiddenLayout->addWidget(endPatternBox, 1, 0);
+    hiddenLayout->addWidget(endPatternText, 1, 1);
+    hiddenLayout->addWidget(expectedPatternBox, 2, 0);
+    hiddenLayout->addWidget(expectedPatternText, 2, 1);
+    hiddenLayout->addWidget(reserveBox, 3, 0);
+
     auto* left = new QVBoxLayout;
     left->addLayout(optionsLayout);
     auto* middle = new QHBoxLayout;
     middle->addWidget(reportGroup);
     middle->addLayout(resultLayout);
     left->addLayout(middle);
+    left->addLayout(hiddenLayout);
     left->addLayout(buttonLayout);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left);
     layout->addWidget(reportBox, 1);
+    for (QWidget* hidden : std::initializer_list<QWidget*>{startPatternBox, startPatternText, endPatternBox,
+                                                           endPatternText, expectedPatternBox, expectedPatternText,
+                                                           reserveBox}) {
+        hidden->hide();
+        hidden->setEnabled(false);
+    }
 
     connect(captureButton, &QPushButton::clicked, this, &CRxDlg::OnCapture);
     connect(stopButton, &QPushButton::clicked, this, &CRxDlg::OnStop);
@@ -252,9 +278,11 @@ void CRxDlg::OnCapture()
     if (signalGenerator_)
         GetNICAdapterTally(adapter_, &tallySnapshot_);
     const QByteArray logPath = QFile::encodeName(logPathBox->text().left(kLogPathChars));
+    setCapturePatterns();
     const bool started = QVRxStartCapture(
         engine_, anySource ? nullptr : remote, uint32_t(autoStop), !signalGenerator_ && checkBadBox->isChecked(),
-        !signalGenerator_ && checkLostBox->isChecked(), signalGenerator_, false, captureDone, this, condition,
+        !signalGenerator_ && checkLostBox->isChecked(), signalGenerator_, reserveBox->isChecked(), captureDone, this,
+        condition,
         quiet ? quietReported : nullptr, quiet ? quietArrays_.back().get() : nullptr, uint32_t(reportCount),
         dump ? dumpReported : nullptr, dump ? dumpArrays_.back().get() : nullptr, uint32_t(reportCount),
         dumpToFileBox->isChecked() ? logPath.constData() : nullptr);
@@ -262,6 +290,28 @@ void CRxDlg::OnCapture()
     stopButton->setEnabled(true);
     if (!started)
         OnCaptureDone();
+}
+
+// The start pattern of each capture follows its box, cleared when the box is
+// off; the end and expected patterns are set when their boxes are on (the
+// engine lets them go when a capture ends).
+void CRxDlg::setCapturePatterns()
+{
+    const auto bytesOf = [](const QByteArray& text) { return reinterpret_cast<const uint8_t*>(text.constData()); };
+    if (startPatternBox->isChecked()) {
+        const QByteArray start = startPatternText->text().left(kStartPatternChars).toLatin1();
+        QVRxSetStartPattern(engine_, bytesOf(start), int32_t(start.size()));
+    } else {
+        QVRxSetStartPattern(engine_, nullptr, 0);
+    }
+    if (endPatternBox->isChecked()) {
+        const QByteArray end = endPatternText->text().toLatin1();
+        QVRxSetEndPattern(engine_, bytesOf(end), int32_t(end.size()));
+    }
+    if (expectedPatternBox->isChecked()) {
+        const QByteArray expected = expectedPatternText->text().toLatin1();
+        QVRxSetExpectedPattern(engine_, bytesOf(expected), int32_t(expected.size()));
+    }
 }
 
 void CRxDlg::OnStop()

@@ -68,11 +68,21 @@ public:
     QPushButton* captureButton;
     QPushButton* stopButton;
     QPlainTextEdit* reportBox;
+    // Pattern gates and header swap-back of the capture; hidden and disabled,
+    // so a capture from the dialog runs without them.
+    QCheckBox* startPatternBox;
+    QLineEdit* startPatternText;
+    QCheckBox* endPatternBox;
+    QLineEdit* endPatternText;
+    QCheckBox* expectedPatternBox;
+    QLineEdit* expectedPatternText;
+    QCheckBox* reserveBox;
     QTimer timer;
 
 private:
     int checkedReportRadio() const;
     bool makeReportArrays(int radio, uint32_t count);
+    void setCapturePatterns();
     void closeEngine();
 
     WLAdapterInfo* adapter_;

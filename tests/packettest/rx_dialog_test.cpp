@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -64,6 +66,19 @@ protected:
             QvnSleepEx(1, true);
     }
     void send(const std::vector<uint8_t>& frame) { send(stationA.handle, frame); }
+    // A frame of custom payload (zeros after the text), its header swapped
+    // with the payload's first bytes when asked.
+    static std::vector<uint8_t> customFrame(const std::string& payload, bool swap = false)
+    {
+        TestFrameSettings settings;
+        settings.pattern = quadrel::kPatternCustom;
+        settings.swap = swap;
+        std::copy(kMacA, kMacA + 6, settings.source.begin());
+        TestFrameBuilder custom(settings, std::span(reinterpret_cast<const uint8_t*>(payload.data()), payload.size()), 1);
+        std::vector<uint8_t> frame(quadrel::kMaxFrameLength);
+        frame.resize(custom.build(60, frame.data()));
+        return frame;
+    }
 
     void startCapture()
     {
@@ -172,6 +187,60 @@ TEST_F(RxDialogTest, DumpModeShowsOnlyAsManyFramesAsAsked)
                                 "000010:  24 5A ED 00 00 02 00 00 : 00 01 02 03 04 05 06 07\n"))
         << text.toStdString();
     EXPECT_TRUE(text.contains("000030:  18 19 1A 1B 1C 1D 1E 1F : 20 21 22 23            \n\n"));
+}
+
+TEST_F(RxDialogTest, HiddenPatternAndReserveBoxesGateWhatTheCaptureTakes)
+{
+    dialog->show();
+    const struct {
+        QWidget* widget;
+        const char* caption;
+    } hidden[] = {{dialog->startPatternBox, "Start Pattern"}, {dialog->startPatternText, nullptr},
+                  {dialog->endPatternBox, "End Pattern"},     {dialog->endPatternText, nullptr},
+                  {dialog->expectedPatternBox, "Expected"},   {dialog->expectedPatternText, nullptr},
+                  {dialog->reserveBox, "Reserve"}};
+    for (const auto& h : hidden) {
+        EXPECT_FALSE(h.widget->isVisible()) << h.caption;
+        EXPECT_FALSE(h.widget->isEnabled()) << h.caption;
+        if (h.caption) {
+            EXPECT_EQ(static_cast<QCheckBox*>(h.widget)->text(), h.caption);
+        }
+    }
+
+    // Checked from code, the boxes gate the next capture: frames count only
+    // after the start frame (its first 49 characters), only when they begin
+    // with the expected text, until the end frame.
+    dialog->checkBadBox->setChecked(false);
+    dialog->checkLostBox->setChecked(false);
+    dialog->packetNumBox->setChecked(false);
+    dialog->startPatternBox->setChecked(true);
+    dialog->startPatternText->setText(QString(49, 'S') + "XYZ");
+    dialog->endPatternBox->setChecked(true);
+    dialog->endPatternText->setText("End");
+    dialog->expectedPatternBox->setChecked(true);
+    dialog->expectedPatternText->setText("Data");
+    startCapture();
+    const std::string payloads[] = {"Data0", std::string(49, 'S') + "000", "Data1", "Other", "Data2", "End", "Data3"};
+    for (const std::string& payload : payloads)
+        send(customFrame(payload));
+    ASSERT_TRUE(captureDone()) << "the end frame stops the capture";
+    EXPECT_EQ(dialog->goodLabel->text(), "2");
+
+    // "Reserve" swaps each frame's header back before it is judged.
+    for (QCheckBox* box : {dialog->startPatternBox, dialog->endPatternBox, dialog->expectedPatternBox})
+        box->setChecked(false);
+    const std::string broadcastStart(6, '\xFF');
+    for (const bool reserve : {false, true}) {
+        dialog->reserveBox->setChecked(reserve);
+        type(dialog->packetCountBox, "1");
+        dialog->packetNumBox->setChecked(true);
+        startCapture();
+        send(customFrame(broadcastStart + "swapped", true));
+        send(nextFrame());
+        ASSERT_TRUE(captureDone()) << reserve;
+        EXPECT_EQ(dialog->totalBytesLabel->text(), reserve ? "84" : "60") << "the frame taken is the "
+                                                                          << (reserve ? "swapped" : "plain") << " one";
+    }
 }
 
 TEST_F(RxDialogTest, CountsAndRatesWithAutoStopAndTheTimer)
