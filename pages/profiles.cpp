@@ -6,6 +6,7 @@
 #include "core/main_form.h"
 
 #include "core/link_info_page.h"
+#include "core/mode_layout.h"
 #include "core/registry_paths.h"
 #include "pages/advanced_page.h"
 #include "pages/configuration_page.h"
@@ -97,9 +98,9 @@ void showStationLayout(MainForm& form)
 {
     QTabWidget& tabs = *form.w.SSTab1;
     for (int tab : {1, 4, 5})
-        tabs.setTabVisible(tab, true);
+        setTabShown(tabs, tab, true);
     for (int tab : {2, 6})
-        tabs.setTabVisible(tab, false);
+        setTabShown(tabs, tab, false);
     form.w.linkInfoPage->CmdInfoScan->setVisible(true);
     form.w.linkInfoPage->DisplayUnit->setEnabled(true);
     tabs.setTabText(3, forms::loadString(1035));
