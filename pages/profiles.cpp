@@ -56,7 +56,8 @@ void showSsid(QLineEdit& box, const std::string& ssid)
 
 // The five configuration values of the profile named in the box, into the
 // working settings and onto the page. Values the page's lists do not hold leave
-// those lists as they were.
+// those lists as they were. The page then shows a stored profile, which is no
+// edit: Apply, which stores into the active profile, has nothing to send.
 void loadConfProfile(MainForm& form)
 {
     const std::string name = profileName(form);
@@ -84,6 +85,9 @@ void loadConfProfile(MainForm& form)
 
     config.PSMode = profile.number("PSMode");
     selectIfListed(*conf.CombConfPSMode, config.PSMode);
+
+    conf.cmdConfUndo->setEnabled(false);
+    conf.cmdConfApply->setEnabled(false);
 }
 
 void setProfileButtons(ConfigurationPage& conf, bool nameIsStored)
