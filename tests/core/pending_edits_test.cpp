@@ -3,8 +3,10 @@
 // the adapter, the registry and the screen.
 
 #include "core/registry_paths.h"
+#include "pages/access_point_page.h"
 #include "pages/advanced_page.h"
 #include "pages/configuration_page.h"
+#include "pages/mac_filter_page.h"
 #include "security/security_page.h"
 #include "tests/core/adapter_world.h"
 #include "tests/core/form_fixture.h"
@@ -22,7 +24,7 @@
 
 namespace {
 
-enum Tab { LinkInfoTab = 0, ConfigurationTab = 1, SecurityTab = 4, AdvancedTab = 5 };
+enum Tab { LinkInfoTab = 0, ConfigurationTab = 1, AccessPointTab = 2, SecurityTab = 4, AdvancedTab = 5, MacFilterTab = 6 };
 enum KeyLengthEntry { WepOff = 0, Wep64 = 1 };
 
 struct StoredProfile {
@@ -40,10 +42,11 @@ class PendingEdits : public FormFixture {
 protected:
     // The program started with both profiles stored and "Home" active, its
     // window opened from the icon and the given tab clicked.
-    void startAndOpenOn(int tab)
+    void startAndOpenOn(int tab, adapter_world::Adapter adapter = {})
     {
-        loadWorld(adapter_world::json({adapter_world::Adapter{}}));
+        loadWorld(adapter_world::json({adapter}));
         writeConfig(adapter_world::kConfig);
+        registry_.regWriteString(regpath::driverValue(false, "0007", "AP_SSID"), "Harbour");
         store(kHome, 1);
         store(kDefault, 2);
         registry_.regWriteString(regpath::ownValue("ProfileLinkNumber"), " 2");
@@ -151,6 +154,31 @@ TEST_F(PendingEdits, CancelDiscardsTheEditsOfEveryPageAndALaterOkSendsNothing)
 
     EXPECT_FALSE(window_.isVisible());
     expectNothingStoredOrSent();
+}
+
+TEST_F(PendingEdits, CancelDiscardsTheEditsOfTheAccessPointPages)
+{
+    adapter_world::Adapter accessPoint;
+    accessPoint.accessPointFirmware = true;
+    startAndOpenOn(AccessPointTab, accessPoint);
+    AccessPointPage& ap = *window_.accessPointPage;
+    MacFilterPage& mac = *window_.macFilterPage;
+    ASSERT_EQ(ap.AP_SetSSID->text(), "Harbour");
+    ap.AP_SetSSID->selectAll();
+    keyboard::type(*ap.AP_SetSSID, "Pier");
+    window_.SSTab1->setCurrentIndex(MacFilterTab);
+    keyboard::type(*mac.MACfilter00[0], "00:0B:3B:55:10:01");
+    ASSERT_TRUE(ap.cmdAPConfApply->isEnabled());
+    ASSERT_TRUE(mac.cmdMacApply->isEnabled());
+
+    window_.Command4->click();
+
+    EXPECT_FALSE(window_.isVisible());
+    EXPECT_EQ(ap.AP_SetSSID->text(), "Harbour");
+    EXPECT_EQ(mac.MACfilter00[0]->text(), "");
+    for (QPushButton* button : {ap.cmdAPConfApply, ap.cmdAPConfUndo, mac.cmdMacApply, mac.cmdMacUndo})
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_EQ(setCalls(), std::vector<std::string>{});
 }
 
 struct RefusalCase {

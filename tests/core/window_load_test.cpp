@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowLoadOk,
                                          OkCase{"LimitedModeAppliesNothing", true, true, true, true, {}}),
                          [](const testing::TestParamInfo<OkCase>& info) { return std::string(info.param.name); });
 
-TEST_F(WindowLoad, CancelAndTheCloseBoxOnlyHide)
+TEST_F(WindowLoad, CancelAndTheCloseBoxHideWithoutEndingTheProgram)
 {
     prepare({Adapter{}});
     start();
