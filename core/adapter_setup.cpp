@@ -71,9 +71,19 @@ void loadProfileList(MainForm& form)
 
     state.gDefaultProfileLink = forms::leadingNumber(registry.regRead(regpath::ownValue("DefaultProfileLink")));
     if (state.gDefaultProfileLink < 1) {
-        profiles.setEditText(QStringLiteral("Default"));
-        form.configuration.cmdConfCreate_Click();
-    } else if (state.gDefaultProfileLink <= profiles.count()) {
-        profiles.setCurrentIndex(state.gDefaultProfileLink - 1);
+        // A stored "Default" that is not the active profile becomes it as it
+        // is; Create would refuse the name, and no profile would be active.
+        const int stored = profiles.findText(QStringLiteral("Default"), Qt::MatchFixedString);
+        if (stored >= 0) {
+            state.gDefaultProfileLink = stored + 1;
+            registry.regWriteString(regpath::ownValue("DefaultProfileLink"),
+                                    regpath::signedNumberText(state.gDefaultProfileLink));
+        } else {
+            profiles.setEditText(QStringLiteral("Default"));
+            form.configuration.cmdConfCreate_Click();
+            return;
+        }
     }
+    if (state.gDefaultProfileLink <= profiles.count())
+        profiles.setCurrentIndex(state.gDefaultProfileLink - 1);
 }

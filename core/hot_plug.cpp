@@ -8,6 +8,7 @@
 #include "core/main_form.h"
 #include "core/registry_paths.h"
 #include "core/limited_mode_layout.h"
+#include "core/mode_layout.h"
 #include "pages/advanced_page.h"
 #include "pages/configuration_page.h"
 #include "platform/forms/text_helpers.h"
@@ -152,8 +153,8 @@ void takeArrivedAdapterIntoUse(MainForm& form)
         showLayoutAfterLimitedMode(form.w, false);
     state.gbWZCMode = 0;
     QV_CALL(adapters, VBSetWLDisableWirelessZeroConfiguration, &state.gCurAdapter, 1);
-    form.w.SSTab1->setTabVisible(kApConfigurationTab, false);
-    form.w.SSTab1->setTabVisible(kMacFilterTab, false);
+    setTabShown(*form.w.SSTab1, kApConfigurationTab, false);
+    setTabShown(*form.w.SSTab1, kMacFilterTab, false);
     form.configuration.CmdConfActivate_Click();
 }
 

@@ -24,7 +24,7 @@ void showLimitedLayout(MainWindow& w)
 {
     showModeLayout(w, false);
     for (int tab : {1, 4, 5})
-        w.SSTab1->setTabVisible(tab, false);
+        setTabShown(*w.SSTab1, tab, false);
     enableModeCommands(w, false);
 }
 

@@ -111,8 +111,11 @@ public:
     // The beep and message of a firmware reload that failed.
     void reportFirmwareReloadFailure();
 
-    // Page controller.
+    // Page controller: refills the page of the tab now selected.
     void SSTab1_Click(int16_t previousTab);
+    // Refills the page of the given tab from the stored settings, as selecting
+    // that tab does, and leaves its Undo and Apply disabled.
+    void refillPage(int tab);
 
     // The instance number of the adapter selected in AdapterList (empty when
     // none is), and its driver key below HKEY_LOCAL_MACHINE.

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <initializer_list>
@@ -16,10 +17,10 @@ namespace {
 
 constexpr int kSiteSurveyTab = 3;
 
-void setTabsVisible(QTabWidget& tabs, std::initializer_list<int> indexes, bool visible)
+void setTabsShown(QTabWidget& tabs, std::initializer_list<int> indexes, bool shown)
 {
     for (const int index : indexes)
-        tabs.setTabVisible(index, visible);
+        setTabShown(tabs, index, shown);
 }
 
 void setModeCaption(MainWindow& w, int modeTextId)
@@ -29,10 +30,23 @@ void setModeCaption(MainWindow& w, int modeTextId)
 
 } // namespace
 
+void setTabShown(QTabWidget& tabs, int tab, bool shown)
+{
+    // In this order the tab shown is never one the bar passes over, and the
+    // hidden one is no longer current when it is disabled.
+    if (shown) {
+        tabs.tabBar()->setTabEnabled(tab, true);
+        tabs.setTabVisible(tab, true);
+    } else {
+        tabs.setTabVisible(tab, false);
+        tabs.tabBar()->setTabEnabled(tab, false);
+    }
+}
+
 void showStationLayout(MainWindow& w)
 {
-    setTabsVisible(*w.SSTab1, {1, 4, 5}, true);
-    setTabsVisible(*w.SSTab1, {2, 6}, false);
+    setTabsShown(*w.SSTab1, {1, 4, 5}, true);
+    setTabsShown(*w.SSTab1, {2, 6}, false);
     w.linkInfoPage->CmdInfoScan->setVisible(true);
     w.linkInfoPage->DisplayUnit->setEnabled(true);
     w.SSTab1->setTabText(kSiteSurveyTab, forms::loadString(1035));
@@ -42,8 +56,8 @@ void showStationLayout(MainWindow& w)
 
 void showAccessPointLayout(MainWindow& w)
 {
-    setTabsVisible(*w.SSTab1, {1, 5}, false);
-    setTabsVisible(*w.SSTab1, {2, 4, 6}, true);
+    setTabsShown(*w.SSTab1, {1, 5}, false);
+    setTabsShown(*w.SSTab1, {2, 4, 6}, true);
     w.linkInfoPage->CmdInfoScan->setVisible(false);
     w.SSTab1->setTabText(kSiteSurveyTab, forms::loadString(1110));
     w.linkInfoPage->DisplayUnit->setEnabled(false);

@@ -4,6 +4,12 @@
 // mode of the adapter.
 
 class MainWindow;
+class QTabWidget;
+
+// Shows or hides one tab. A hidden tab is disabled too: the tab bar passes over
+// disabled tabs when the keyboard or the mouse wheel moves to the next one, but
+// not over hidden ones.
+void setTabShown(QTabWidget& tabs, int tab, bool shown);
 
 // Tabs 0, 1, 3, 4, 5 and 7; Re-Connect and the unit switch usable; "Site Survey",
 // "(Station Mode)" and "View Available Network".

@@ -335,8 +335,13 @@ void fillAboutPage(MainForm& form)
 
 void MainForm::SSTab1_Click(int16_t /*previousTab*/)
 {
+    refillPage(w.SSTab1->currentIndex());
+}
+
+void MainForm::refillPage(int tab)
+{
     showDefaultProfile(*this);
-    switch (w.SSTab1->currentIndex()) {
+    switch (tab) {
     case LinkInfoTab:
         fillLinkInfoPage(*this);
         break;

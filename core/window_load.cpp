@@ -6,8 +6,10 @@
 #include "core/link_info_page.h"
 #include "core/main_form.h"
 #include "core/limited_mode_layout.h"
+#include "pages/access_point_page.h"
 #include "pages/advanced_page.h"
 #include "pages/configuration_page.h"
+#include "pages/mac_filter_page.h"
 #include "platform/forms/string_table.h"
 #include "security/security_page.h"
 
@@ -16,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -63,6 +66,39 @@ void takeAdapterIntoUse(MainForm& form)
     state.gbWZCMode = 0;
     QV_CALL(adapters, VBSetWLDisableWirelessZeroConfiguration, &state.gCurAdapter, 1);
     form.configuration.CmdConfActivate_Click();
+}
+
+// A page of the window and its Apply button, whose enabled state marks an edit
+// waiting for Apply.
+struct EditablePage {
+    QWidget* page;
+    QPushButton* apply;
+};
+
+// Selecting the tab would fill its page again from the stored settings, over
+// the edit the user is to correct: the page comes to the front as it is.
+void showPageAsItIs(MainForm& form, QWidget& page)
+{
+    const QSignalBlocker keepPage(form.w.SSTab1);
+    form.w.SSTab1->setCurrentWidget(&page);
+}
+
+// Every page with an edit waiting for Apply shows its stored settings again, as
+// its Undo does; the MAC filter page's own Undo rereads its list.
+void discardPendingEdits(MainForm& form)
+{
+    MainWindow& w = form.w;
+    for (const EditablePage& edited : {EditablePage{w.configurationPage, w.configurationPage->cmdConfApply},
+                                       EditablePage{w.accessPointPage, w.accessPointPage->cmdAPConfApply},
+                                       EditablePage{w.securityPage, w.securityPage->cmdSecApply},
+                                       EditablePage{w.advancedPage, w.advancedPage->cmdAdvApply}}) {
+        if (edited.apply->isEnabled())
+            form.refillPage(w.SSTab1->indexOf(edited.page));
+    }
+    if (w.macFilterPage->cmdMacApply->isEnabled()) {
+        form.macFilter.cmdMacUndo_Click();
+        form.refillPage(w.SSTab1->indexOf(w.macFilterPage));
+    }
 }
 
 void showWindowOnTab(MainForm& form, int tab)
@@ -137,11 +173,19 @@ void MainForm::Submit_Click()
 {
     if (state.gbWZCMode != -1) {
         // Each Apply button is looked at just before it would run: an earlier
-        // Apply may have changed what the next one offers.
-        for (QPushButton* apply :
-             {w.configurationPage->cmdConfApply, w.securityPage->cmdSecApply, w.advancedPage->cmdAdvApply}) {
-            if (apply->isEnabled())
-                apply->click();
+        // Apply may have changed what the next one offers. An Apply disables its
+        // button when it is done; one that leaves it enabled refused the page's
+        // settings and said why, and the window stays open on that page.
+        for (const EditablePage& edited : {EditablePage{w.configurationPage, w.configurationPage->cmdConfApply},
+                                           EditablePage{w.securityPage, w.securityPage->cmdSecApply},
+                                           EditablePage{w.advancedPage, w.advancedPage->cmdAdvApply}}) {
+            if (!edited.apply->isEnabled())
+                continue;
+            edited.apply->click();
+            if (edited.apply->isEnabled()) {
+                showPageAsItIs(*this, *edited.page);
+                return;
+            }
         }
     }
     w.hide();
@@ -149,6 +193,7 @@ void MainForm::Submit_Click()
 
 void MainForm::Command4_Click()
 {
+    discardPendingEdits(*this);
     w.hide();
 }
 

@@ -6,6 +6,7 @@
 #include "core/main_form.h"
 
 #include "core/link_info_page.h"
+#include "core/mode_layout.h"
 #include "core/registry_paths.h"
 #include "pages/advanced_page.h"
 #include "pages/configuration_page.h"
@@ -55,7 +56,8 @@ void showSsid(QLineEdit& box, const std::string& ssid)
 
 // The five configuration values of the profile named in the box, into the
 // working settings and onto the page. Values the page's lists do not hold leave
-// those lists as they were.
+// those lists as they were. The page then shows a stored profile, which is no
+// edit: Apply, which stores into the active profile, has nothing to send.
 void loadConfProfile(MainForm& form)
 {
     const std::string name = profileName(form);
@@ -83,6 +85,9 @@ void loadConfProfile(MainForm& form)
 
     config.PSMode = profile.number("PSMode");
     selectIfListed(*conf.CombConfPSMode, config.PSMode);
+
+    conf.cmdConfUndo->setEnabled(false);
+    conf.cmdConfApply->setEnabled(false);
 }
 
 void setProfileButtons(ConfigurationPage& conf, bool nameIsStored)
@@ -97,9 +102,9 @@ void showStationLayout(MainForm& form)
 {
     QTabWidget& tabs = *form.w.SSTab1;
     for (int tab : {1, 4, 5})
-        tabs.setTabVisible(tab, true);
+        setTabShown(tabs, tab, true);
     for (int tab : {2, 6})
-        tabs.setTabVisible(tab, false);
+        setTabShown(tabs, tab, false);
     form.w.linkInfoPage->CmdInfoScan->setVisible(true);
     form.w.linkInfoPage->DisplayUnit->setEnabled(true);
     tabs.setTabText(3, forms::loadString(1035));

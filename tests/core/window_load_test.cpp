@@ -7,6 +7,7 @@
 #include "core/termination_signals.h"
 #include "pages/advanced_page.h"
 #include "pages/configuration_page.h"
+#include "platform/forms/text_helpers.h"
 #include "security/security_page.h"
 #include "tests/core/adapter_world.h"
 #include "tests/core/form_fixture.h"
@@ -215,6 +216,38 @@ INSTANTIATE_TEST_SUITE_P(
         ProfileListCase{"NoneStored", {}, nullptr, nullptr, {}, kAnySelection, "Default"}),
     [](const testing::TestParamInfo<ProfileListCase>& info) { return std::string(info.param.name); });
 
+// A "Default" stored without being the active profile: start-up makes it the
+// active one as it is, whatever its letter case, and sends it to the adapter.
+class WindowLoadUnlinkedDefault : public WindowLoad, public testing::WithParamInterface<const char*> {};
+
+TEST_P(WindowLoadUnlinkedDefault, ActivatesTheStoredProfileWithoutAMessage)
+{
+    const std::string stored = GetParam();
+    prepare({Adapter{}});
+    registry_.regWriteString(regpath::ownValue(regpath::profileLinkName(1)), "Home");
+    registry_.regWriteString(regpath::ownValue(regpath::profileLinkName(2)), stored);
+    registry_.regWriteString(regpath::ownValue("ProfileLinkNumber"), " 2");
+    registry_.regWriteString(regpath::profileValue(stored, "SSID"), "DefNet");
+    registry_.regWriteDword(regpath::profileValue(stored, "TxRate"), 2);
+    start();
+
+    EXPECT_TRUE(dialogs_.shown.empty());
+    const QComboBox& profiles = *window_.configurationPage->Profilename;
+    EXPECT_EQ(profiles.count(), 2);
+    EXPECT_EQ(profiles.currentIndex(), 1);
+    EXPECT_EQ(profiles.currentText().toStdString(), stored);
+    EXPECT_EQ(program_.state.gDefaultProfileLink, 2);
+    EXPECT_EQ(forms::leadingNumber(registry_.regRead(regpath::ownValue("DefaultProfileLink"))), 2);
+    EXPECT_EQ(registry_.regRead(regpath::ownValue("ProfileLinkNumber")), " 2");
+    EXPECT_EQ(registry_.regRead(regpath::ownValue(regpath::profileLinkName(3))), "");
+    const auto log = sim_.callLog();
+    EXPECT_TRUE(contains(log, "VBSetWLSSID(\"DefNet\")"));
+    EXPECT_TRUE(contains(log, "VBSetWLTxRateControl(2)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowLoadUnlinkedDefault, testing::Values("Default", "DEFAULT"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 struct LimitedStartCase {
     const char* name;
     bool accessPointFirmware;
@@ -316,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowLoadOk,
                                          OkCase{"LimitedModeAppliesNothing", true, true, true, true, {}}),
                          [](const testing::TestParamInfo<OkCase>& info) { return std::string(info.param.name); });
 
-TEST_F(WindowLoad, CancelAndTheCloseBoxOnlyHide)
+TEST_F(WindowLoad, CancelAndTheCloseBoxHideWithoutEndingTheProgram)
 {
     prepare({Adapter{}});
     start();

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTabWidget>
 
 #include <cctype>
 #include <optional>
@@ -258,7 +259,9 @@ TEST_F(AdvancedPageTest, PreambleShownByCodeOffersApply)
     EXPECT_TRUE(adv().cmdAdvUndo->isEnabled());
 }
 
-TEST_F(AdvancedPageTest, OkRunsTheAdvancedApplyAfterARefusedSecurityApply)
+// The Advanced page waits behind a Security Apply that refuses: the window
+// stays open on the Security page and nothing of the Advanced page is sent.
+TEST_F(AdvancedPageTest, OkStopsAtARefusedSecurityApplyBeforeTheAdvancedApply)
 {
     window_.show();
     window_.securityPage->KeyLength->setCurrentIndex(1); // no keys: Security Apply refuses
@@ -269,13 +272,11 @@ TEST_F(AdvancedPageTest, OkRunsTheAdvancedApplyAfterARefusedSecurityApply)
 
     ASSERT_EQ(dialogs_.shown.size(), 1u);
     EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("You must key in four key value."));
-    const std::vector<std::string> calls = adapterCalls();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front(), "VBSetWLFragmentationThreshold(1500)");
-    EXPECT_FALSE(adapter_world::contains(calls, "VBSetWLWEPStatus(1)"));
-    EXPECT_FALSE(adv().cmdAdvApply->isEnabled());
+    EXPECT_EQ(adapterCalls(), std::vector<std::string>{});
+    EXPECT_TRUE(adv().cmdAdvApply->isEnabled());
     EXPECT_TRUE(window_.securityPage->cmdSecApply->isEnabled());
-    EXPECT_FALSE(window_.isVisible());
+    EXPECT_TRUE(window_.isVisible());
+    EXPECT_EQ(window_.SSTab1->currentWidget(), window_.securityPage);
 }
 
 } // namespace

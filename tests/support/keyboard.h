@@ -10,12 +10,18 @@
 
 namespace keyboard {
 
-inline void press(QWidget& widget, int key, const QString& text = {})
+inline void press(QWidget& widget, int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = {})
 {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(&widget, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
     QApplication::sendEvent(&widget, &up);
+}
+
+// A key pressed with Ctrl, Shift or Alt held down.
+inline void press(QWidget& widget, int key, Qt::KeyboardModifiers modifiers)
+{
+    press(widget, key, {}, modifiers);
 }
 
 inline void type(QWidget& widget, const QString& text)
