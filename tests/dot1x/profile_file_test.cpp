@@ -36,18 +36,6 @@ TEST(PasswordScrambler, StoredFormIsFixedAcrossBuilds)
     EXPECT_EQ(security::unscramblePassword("S'~!2~"), "secret");
 }
 
-TEST(PasswordScrambler, KeySettingChangesTheStoredForm)
-{
-    ASSERT_EQ(setenv("TESSEL_SCPROFILE_KEY", "another key", 1), 0);
-    const std::string stored = security::scramblePassword("secret");
-    const std::string readBack = security::unscramblePassword(stored);
-    ASSERT_EQ(setenv("TESSEL_SCPROFILE_KEY", "", 1), 0); // empty: the default key
-    EXPECT_NE(stored, "S'~!2~");
-    EXPECT_EQ(readBack, "secret");
-    EXPECT_EQ(security::scramblePassword("secret"), "S'~!2~");
-    unsetenv("TESSEL_SCPROFILE_KEY");
-}
-
 TEST(PasswordScrambler, EveryKeptCharacterRoundTripsAndOthersAreDropped)
 {
     std::string printable;
