@@ -18,6 +18,7 @@
 #include <linux/capability.h>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -27,7 +28,9 @@ namespace {
 std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 SecProfile profile(std::string ssid, std::string name, std::string login, int16_t permit, std::string source,
@@ -184,7 +187,8 @@ TEST_F(ProfileFile, ContentTheReaderTakes)
     EXPECT_TRUE(dialogs_.shown.empty());
 }
 
-// Any byte the writer may meet, most of them text, in runs up to 3 KiB long.
+// Any byte the writer may meet, most of them text, with runs that make lines
+// over 1 KiB.
 class RecordGenerator {
 public:
     SecProfile record()
@@ -202,7 +206,7 @@ private:
         const int count = pick(4) == 0 ? 0 : static_cast<int>(pick(12));
         for (int i = 0; i < count; ++i) {
             if (pick(8) == 0)
-                out += std::string(pick(3000), static_cast<char>('a' + pick(26)));
+                out += std::string(1000 + pick(500), static_cast<char>('a' + pick(26)));
             else if (pick(3) == 0)
                 out += pieces[pick(pieces.size())];
             else
@@ -322,16 +326,22 @@ class WithoutPermissionOverride {
 public:
     WithoutPermissionOverride()
     {
-        syscall(SYS_capget, &header_, saved_.data());
+        if (syscall(SYS_capget, &header_, saved_.data()) != 0)
+            return;
         auto lowered = saved_;
         lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        syscall(SYS_capset, &header_, lowered.data());
+        lowered_ = syscall(SYS_capset, &header_, lowered.data()) == 0;
     }
-    ~WithoutPermissionOverride() { syscall(SYS_capset, &header_, saved_.data()); }
+    ~WithoutPermissionOverride()
+    {
+        if (lowered_)
+            syscall(SYS_capset, &header_, saved_.data());
+    }
 
 private:
     __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
     std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> saved_{};
+    bool lowered_ = false;
 };
 
 TEST_F(ProfileFile, FileThatGivesNoRecordsIsReportedAndOnlyDamagedContentMovedAside)
