@@ -3,21 +3,14 @@
 #include "platform/forms/random_generator.h"
 
 #include <cmath>
-#include <cstdlib>
 
 namespace security {
 
 namespace {
 
-// The scrambler's key is a setting: TESSEL_SCPROFILE_KEY when set and not
-// empty, else the key every earlier file was written with.
-constexpr std::string_view kDefaultScramblerKey = "TesselDot1X";
-
-std::string_view scramblerKey()
-{
-    const char* configured = std::getenv("TESSEL_SCPROFILE_KEY");
-    return configured && *configured ? std::string_view(configured) : kDefaultScramblerKey;
-}
+// Built in and never changed: a file written under another key would read
+// back as other passwords, without a sign.
+constexpr std::string_view kScramblerKey = "TesselDot1X";
 
 constexpr int kFirstKept = 33;
 constexpr int kLastKept = 126;
@@ -28,7 +21,7 @@ std::string shiftEach(std::string_view text, Shift shift)
 {
     forms::RandomGenerator generator;
     generator.draw(-1.0f);
-    generator.seed(seedFromKey(scramblerKey()));
+    generator.seed(seedFromKey(kScramblerKey));
     std::string out;
     for (const char character : text) {
         const int code = static_cast<unsigned char>(character);

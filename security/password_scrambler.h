@@ -2,9 +2,8 @@
 
 // The stored form of 802.1X passwords in the security-profile file: each kept
 // character (codes 33 to 126) is shifted by a draw of the runtime's generator,
-// re-seeded from a key on every call (the setting TESSEL_SCPROFILE_KEY, by
-// default a fixed text). A file can be read back only with the same key and
-// generator, so the generator may never change.
+// re-seeded from a fixed key built into the program on every call. A file can
+// be read back only with the same key and generator, so neither may change.
 
 #include <cstdint>
 #include <string>

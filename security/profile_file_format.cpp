@@ -4,6 +4,7 @@
 #include "security/password_scrambler.h"
 
 #include <array>
+#include <utility>
 
 namespace security {
 
@@ -18,25 +19,24 @@ enum Field { kSSID, kProfileName, kEAP, kLoginName, kPermitPassword, kPasswordSt
 constexpr std::array<std::string_view, kFieldCount> kKeyNames = {
     "SSID", "ProfileName", "EAP", "LoginName", "PermitPassword", "PasswordStatus", "Password"};
 
-bool isBinaryByte(unsigned char c)
+bool isControlByte(unsigned char c)
 {
-    return c < 32 && c != '\t' && c != '\r' && c != '\n';
+    return c < 32 && c != '\t';
 }
 
-std::vector<std::string_view> splitLines(std::string_view text)
+bool isLineEnd(char c)
 {
-    std::vector<std::string_view> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        lines.push_back(line);
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return lines;
+    return c == '\r' || c == '\n';
+}
+
+// The first line of text, and what follows its line end.
+std::pair<std::string_view, std::string_view> nextLine(std::string_view text)
+{
+    const std::size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos)
+        return {text, {}};
+    const std::size_t endLength = text.substr(end, 2) == "\r\n" ? 2 : 1;
+    return {text.substr(0, end), text.substr(end + endLength)};
 }
 
 void setField(SecProfile& record, Field field, const std::string& value)
@@ -55,53 +55,45 @@ void setField(SecProfile& record, Field field, const std::string& value)
     }
 }
 
-std::string missingKeys(unsigned seen)
+std::string tooManyRecords()
 {
-    std::string names;
-    for (int field = 0; field < kFieldCount; ++field) {
-        if (!(seen & (1u << field)))
-            names += (names.empty() ? "" : ", ") + std::string(kKeyNames[field]);
-    }
-    return names;
+    return "holds more than " + std::to_string(kMaxProfileRecords) + " profiles";
 }
 
 } // namespace
 
-bool holdsLineBreakOrNul(std::string_view text)
+bool fitsOnProfileLine(std::string_view value)
 {
-    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+    for (const char c : value) {
+        if (isControlByte(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
 }
 
 ParsedProfiles parseProfileFile(std::string_view text, const SecProfile& scratch)
 {
     ParsedProfiles parsed;
     parsed.records.push_back(scratch);
-    const auto damaged = [&parsed](std::string what) {
-        parsed.damage = std::move(what);
+    const auto fail = [&parsed](std::string reason, bool damaged) {
+        parsed.problem = ProfileFileProblem{std::move(reason), damaged};
         parsed.records.resize(1);
         return parsed;
     };
 
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (isBinaryByte(static_cast<unsigned char>(text[i])))
-            return damaged("it holds binary data (byte " + std::to_string(i + 1) + ")");
+        if (isControlByte(static_cast<unsigned char>(text[i])) && !isLineEnd(text[i]))
+            return fail("is damaged: it holds binary data (byte " + std::to_string(i + 1) + ")", true);
     }
-    const auto lines = splitLines(text);
-    if (lines.size() > kMaxProfileLines)
-        return damaged("it has more than " + std::to_string(kMaxProfileLines) + " lines");
-
-    std::vector<unsigned> keysSeen{0};
-    for (std::size_t number = 1; number <= lines.size(); ++number) {
-        const std::string_view line = lines[number - 1];
-        if (line.size() > kMaxProfileLineBytes)
-            return damaged("line " + std::to_string(number) + " is longer than "
-                           + std::to_string(kMaxProfileLineBytes) + " bytes");
+    for (std::string_view rest = text; !rest.empty();) {
+        const auto [line, next] = nextLine(rest);
+        rest = next;
         const std::size_t equals = line.find('=');
         const std::string_view keyPart = line.substr(0, equals);
         if (keyPart.find(kHeader) != std::string_view::npos) {
-            parsed.headerSeen = true;
+            if (parsed.records.size() > kMaxProfileRecords)
+                return fail(tooManyRecords(), false);
             parsed.records.emplace_back();
-            keysSeen.push_back(0);
             continue;
         }
         for (int field = 0; field < kFieldCount; ++field) {
@@ -109,14 +101,8 @@ ParsedProfiles parseProfileFile(std::string_view text, const SecProfile& scratch
                 continue;
             const std::string_view value = equals == std::string_view::npos ? line : line.substr(equals + 1);
             setField(parsed.records.back(), static_cast<Field>(field), forms::trimBlanks(value));
-            keysSeen.back() |= 1u << field;
             break;
         }
-    }
-    for (std::size_t n = 1; n < parsed.records.size(); ++n) {
-        const std::string missing = missingKeys(keysSeen[n]);
-        if (!missing.empty())
-            return damaged("record " + std::to_string(n) + " lacks " + missing);
     }
     return parsed;
 }
@@ -124,27 +110,42 @@ ParsedProfiles parseProfileFile(std::string_view text, const SecProfile& scratch
 std::optional<std::string> formatProfileFile(const std::vector<SecProfile>& records, std::string& problem)
 {
     std::string text;
+    std::size_t written = 0;
     for (std::size_t n = 1; n < records.size(); ++n) {
         const SecProfile& record = records[n];
-        if (record.ProfileName == "(NULL)" || record.ProfileName.empty())
+        // The name as it would be read back marks the unnamed and the deleted records.
+        const std::string name = forms::trimBlanks(record.ProfileName);
+        if (name == "(NULL)" || name.empty())
             continue;
         const std::array<std::string_view, kFieldCount> values = {
             record.SSID, record.ProfileName, record.EAP, record.LoginName,
             record.PermitPassword != 0 ? "True" : "False", record.PasswordStatus, record.Password};
         for (int field = 0; field < kFieldCount; ++field) {
-            // A password keeps only characters 33 to 126, so it cannot break a line.
-            if (field != kPassword && holdsLineBreakOrNul(values[field])) {
-                problem = "The " + std::string(kKeyNames[field]) + " of profile '" + forms::trimBlanks(record.ProfileName)
-                          + "' holds a line break or NUL character.";
+            // A password keeps only characters 33 to 126, so it always fits.
+            if (field != kPassword && !fitsOnProfileLine(values[field])) {
+                // A name that cannot stand on a line would garble the message too.
+                const std::string which = fitsOnProfileLine(name) ? "'" + name + "'" : "number " + std::to_string(n);
+                problem = "The " + std::string(kKeyNames[field]) + " of profile " + which
+                          + " holds a line break or control character.";
                 return std::nullopt;
             }
         }
+        if (++written > kMaxProfileRecords) {
+            problem = "The profiles cannot be saved: the file " + tooManyRecords() + ".";
+            return std::nullopt;
+        }
         text += std::string(kHeader) + "\r\n";
         for (int field = 0; field < kFieldCount; ++field) {
-            const std::string value = field == kPassword ? scramblePassword(values[field]) : std::string(values[field]);
+            const std::string value =
+                field == kPassword ? scramblePassword(values[field]) : forms::trimBlanks(values[field]);
             text += std::string(kKeyNames[field]) + " = " + value + "\r\n";
         }
         text += "\r\n";
+    }
+    if (text.size() > kMaxProfileFileBytes) {
+        problem = "The profiles cannot be saved: the file would be larger than " + std::to_string(kMaxProfileFileBytes)
+                  + " bytes.";
+        return std::nullopt;
     }
     return text;
 }

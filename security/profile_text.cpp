@@ -21,8 +21,8 @@ std::optional<QString> reservedNameMessage(std::string_view name)
 std::optional<QString> lineBreakMessage(std::initializer_list<std::string_view> values)
 {
     for (const std::string_view value : values) {
-        if (holdsLineBreakOrNul(value))
-            return QStringLiteral("A profile cannot hold line breaks or NUL characters in its names or its SSID.\r\n"
+        if (!fitsOnProfileLine(value))
+            return QStringLiteral("A profile cannot hold line breaks or control characters in its names or its SSID.\r\n"
                                   "Please remove them and try again!");
     }
     return std::nullopt;

@@ -17,7 +17,8 @@ namespace security {
 void showProfileMessage(ProgramContext& program, const QString& text);
 
 // The message for a name that is "(NULL)" in any case after trimming, or for
-// a typed value that holds a line break or NUL; nothing when neither.
+// a typed value that the profile file cannot hold on its line (a line break
+// or another control character); nothing when neither.
 std::optional<QString> reservedNameMessage(std::string_view name);
 std::optional<QString> lineBreakMessage(std::initializer_list<std::string_view> values);
 

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -73,9 +74,14 @@ void SecurityPageHandlers::connectHandlers()
 
 bool SecurityPageHandlers::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == page.PassPhrase) {
-        if (event->type() == QEvent::KeyRelease)
+    QLineEdit& passPhrase = *page.PassPhrase;
+    if (watched == &passPhrase) {
+        if (event->type() == QEvent::KeyPress)
+            selectMaskBeforeEdit(passPhrase, *static_cast<QKeyEvent*>(event));
+        else if (event->type() == QEvent::KeyRelease)
             PassPhrase_KeyUp();
+        else if (event->type() == QEvent::FocusIn && showsMask(passPhrase))
+            selectAllOnFocus(passPhrase, *static_cast<QFocusEvent*>(event));
         return false;
     }
     for (int n = 1; n <= 4; ++n) {
@@ -84,11 +90,9 @@ bool SecurityPageHandlers::eventFilter(QObject* watched, QEvent* event)
             continue;
         if (event->type() == QEvent::KeyPress) {
             keyPressed(n);
+            selectMaskBeforeEdit(box, *static_cast<QKeyEvent*>(event));
         } else if (event->type() == QEvent::FocusIn) {
-            selectAllText(box);
-            // A click places the cursor after the focus has come: select once it has.
-            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
-                QTimer::singleShot(0, &box, [&box] { selectAllText(box); });
+            selectAllOnFocus(box, *static_cast<QFocusEvent*>(event));
         }
     }
     return false;
@@ -97,6 +101,14 @@ bool SecurityPageHandlers::eventFilter(QObject* watched, QEvent* event)
 void SecurityPageHandlers::selectAllText(QLineEdit& box)
 {
     box.setSelection(0, static_cast<int>(box.text().size()));
+}
+
+void SecurityPageHandlers::selectAllOnFocus(QLineEdit& box, const QFocusEvent& event)
+{
+    selectAllText(box);
+    // A click places the cursor after the focus has come: select once it has.
+    if (event.reason() == Qt::MouseFocusReason)
+        QTimer::singleShot(0, &box, [&box] { selectAllText(box); });
 }
 
 void SecurityPageHandlers::editedPage()
@@ -179,6 +191,11 @@ void SecurityPageHandlers::defaultKeyClicked(int16_t n)
     state.gCurConfig.KeyInUse = n;
     state.gCurConfig.AP_KeyInUse = n;
     editedPage();
+}
+
+void SecurityPageHandlers::setKeyInUse(int16_t keyInUse)
+{
+    state.gCurConfig.KeyInUse = keyInUse;
 }
 
 void SecurityPageHandlers::keyPressed(int n)

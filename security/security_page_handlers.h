@@ -20,6 +20,8 @@
 inline constexpr int kNeutralKeyLength = 14;
 
 class MainForm;
+class QFocusEvent;
+class QKeyEvent;
 class QLineEdit;
 class SecurityPage;
 struct ProgramContext;
@@ -81,6 +83,8 @@ public:
     void setDefaultKey(bool bVisable);
     // Selects the whole text, so that typing replaces the mask.
     static void selectAllText(QLineEdit& box);
+    // Sets the transmit key of the station settings.
+    void setKeyInUse(int16_t keyInUse);
 
     // Key box 1 to 4.
     QLineEdit& keyBox(int n);
@@ -97,6 +101,12 @@ private:
     void editedPage();
     // Shows the neutral text in key box n, whatever the box's maximum length.
     void showNeutralText(int n);
+    static void selectAllOnFocus(QLineEdit& box, const QFocusEvent& event);
+    // True while the box shows a mask that the user has not edited.
+    static bool showsMask(const QLineEdit& box);
+    // A key that edits a box showing its mask replaces the whole mask, wherever
+    // the cursor stands: keys come only from what was typed.
+    static void selectMaskBeforeEdit(QLineEdit& box, const QKeyEvent& key);
     // The passphrase in force: the box's text once the user has edited it, the
     // current mode's stored passphrase while the box shows its mask.
     std::string passPhraseInForce();

@@ -6,15 +6,15 @@
 #include "security/profile_file_format.h"
 
 #include <QString>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace security {
 
 namespace {
-
-// Larger than any file the line and record limits allow.
-constexpr std::size_t kMaxProfileFileBytes = (kMaxProfileLineBytes + 2) * kMaxProfileLines;
 
 std::string filePath(const ProgramContext& program, const std::string& fileName)
 {
@@ -23,35 +23,46 @@ std::string filePath(const ProgramContext& program, const std::string& fileName)
 
 void tell(ProgramContext& program, const std::string& text)
 {
-    program.dialogs.messageBox(QString::fromLatin1(text.c_str()), forms::MsgButtons::Ok, forms::MsgIcon::Warning,
-                               std::nullopt);
+    program.dialogs.messageBox(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())),
+                               forms::MsgButtons::Ok, forms::MsgIcon::Warning, std::nullopt);
+}
+
+ProfileFileProblem unreadable(const std::string& what)
+{
+    return {"cannot be read: " + what, false};
 }
 
 struct FileText {
     bool exists = false;
     std::string text;
-    std::optional<std::string> problem;
+    std::optional<ProfileFileProblem> problem;
 };
 
 FileText readProfileFile(const std::string& path)
 {
-    registry::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opened without waiting, so that a FIFO or device of that name cannot
+    // hold the program; only a regular file is read.
+    registry::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) {
         if (errno == ENOENT)
             return {};
-        return {true, {}, "it cannot be opened"};
+        return {true, {}, unreadable(std::strerror(errno))};
     }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return {true, {}, unreadable(std::strerror(errno))};
+    if (!S_ISREG(info.st_mode))
+        return {true, {}, unreadable(S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file")};
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return {true, {}, unreadable(std::strerror(errno))};
     auto text = registry::readAll(fd.get(), kMaxProfileFileBytes);
-    if (!text)
-        return {true, {}, "it cannot be read or is too large"};
+    if (!text) {
+        if (errno == EFBIG)
+            return {true, {}, ProfileFileProblem{"is larger than " + std::to_string(kMaxProfileFileBytes) + " bytes"}};
+        return {true, {}, unreadable(std::strerror(errno))};
+    }
     return {true, std::move(*text), std::nullopt};
-}
-
-std::optional<std::string> damageOf(const FileText& file)
-{
-    if (file.problem)
-        return file.problem;
-    return parseProfileFile(file.text, SecProfile{}).damage;
 }
 
 // Keeps the damaged file under a free name beside it; the name, or nothing.
@@ -67,6 +78,14 @@ std::optional<std::string> moveAside(const std::string& path)
     return std::nullopt;
 }
 
+// The file's records, or why it gives none.
+ParsedProfiles parse(const FileText& file, const SecProfile& scratch)
+{
+    if (!file.problem)
+        return parseProfileFile(file.text, scratch);
+    return {{scratch}, file.problem};
+}
+
 } // namespace
 
 int16_t loadProfiles(ProgramContext& program, const std::string& fileName)
@@ -78,15 +97,17 @@ int16_t loadProfiles(ProgramContext& program, const std::string& fileName)
     const std::string path = filePath(program, fileName);
     const FileText file = readProfileFile(path);
     if (file.exists) {
-        ParsedProfiles parsed = file.problem ? ParsedProfiles{} : parseProfileFile(file.text, state.gSecProfiles[0]);
-        const auto damage = file.problem ? file.problem : parsed.damage;
-        if (damage) {
+        ParsedProfiles parsed = parse(file, state.gSecProfiles[0]);
+        if (!parsed.problem) {
+            state.gSecProfiles = std::move(parsed.records);
+        } else if (parsed.problem->damaged) {
             const auto aside = moveAside(path);
-            tell(program, "The security-profile file " + path + " is damaged: " + *damage + ".\r\n"
+            tell(program, "The security-profile file " + path + " " + parsed.problem->reason + ".\r\n"
                               + (aside ? "It was kept as " + *aside + "; the profiles start empty."
                                        : "It was left as it is and will not be overwritten."));
         } else {
-            state.gSecProfiles = std::move(parsed.records);
+            tell(program, "The security-profile file " + path + " " + parsed.problem->reason
+                              + ".\r\nIt was left as it is and will not be overwritten; the profiles start empty.");
         }
     }
     const int16_t result = state.gSecProfiles.size() > 1 ? 1 : 0;
@@ -104,8 +125,10 @@ bool saveProfiles(ProgramContext& program, const std::string& fileName)
         tell(program, problem + "\r\nThe security-profile file " + path + " was not changed.");
         return false;
     }
-    if (const auto damage = damageOf(readProfileFile(path))) {
-        tell(program, "The security-profile file " + path + " is damaged: " + *damage
+    // A file that gave no records may hold profiles that are not in memory.
+    const FileText file = readProfileFile(path);
+    if (const auto inTheWay = parse(file, SecProfile{}).problem) {
+        tell(program, "The security-profile file " + path + " " + inTheWay->reason
                           + ".\r\nIt was not overwritten; move it away to save the profiles.");
         return false;
     }

@@ -18,13 +18,14 @@ namespace security {
 // Replaces gSecProfiles (keeping its scratch element 0), empties
 // gSecProfilesEdit and appends a copy of gCurSecProfile when that is the
 // unnamed profile. 1 when the file held at least one record header, else 0. A
-// damaged file is reported by name, moved aside (never overwritten in place)
-// and loads no record.
+// file that gives no records is reported by name: one whose content is
+// damaged is moved aside, any other (no regular file, not readable, beyond the
+// limits) is left as it is and never overwritten.
 int16_t loadProfiles(ProgramContext& program, const std::string& fileName);
 
 // Rewrites the file atomically (mode 0600) from gSecProfiles elements 1 to n.
-// Refuses, with a message, values that hold line breaks or NULs and a damaged
-// file in the way; false when nothing was written.
+// Refuses, with a message, values that do not fit on a line and a file in the
+// way that gives no records; false when nothing was written.
 bool saveProfiles(ProgramContext& program, const std::string& fileName);
 
 // True when a record 1 to n has that name, both trimmed, ignoring case.

@@ -135,7 +135,7 @@ TEST_F(ProfileDialogs, AddRefusesWithItsMessagesAndKeepsWhatWasTyped)
          "The '(NULL)' can NOT be a profile name!\r\nPlease change the profile name and try again!"},
         {" oFFice ", "anna", "lab", "This profile name ' oFFice ' has existed ,please change to another!"},
         {"New", "anna", "lab\r\n[SecurityProfile]",
-         "A profile cannot hold line breaks or NUL characters in its names or its SSID.\r\n"
+         "A profile cannot hold line breaks or control characters in its names or its SSID.\r\n"
          "Please remove them and try again!"},
     };
     for (const auto& c : cases) {

@@ -21,7 +21,9 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -252,6 +254,96 @@ TEST_F(SecurityPageTest, StoredPassphraseIsKeptWhileTheBoxShowsItsMask)
     EXPECT_EQ(registry_.regRead(ownPath("KeyGenerate")), "1");
     EXPECT_EQ(sec().PassPhrase->text(), QStringLiteral("*************"));
 }
+
+// What a user may do after clicking into a box that shows a mask, before typing.
+struct BeforeTyping {
+    const char* name;
+    void (*act)(QLineEdit& box);
+};
+
+const BeforeTyping kBeforeTyping[] = {
+    {"nothing", [](QLineEdit&) {}},
+    {"a second click at the end",
+     [](QLineEdit& box) { QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 2, box.height() / 2)); }},
+    {"Home", [](QLineEdit& box) { QTest::keyClick(&box, Qt::Key_Home); }},
+    {"Backspace", [](QLineEdit& box) { QTest::keyClick(&box, Qt::Key_Backspace); }},
+};
+
+void PrintTo(const BeforeTyping& before, std::ostream* out)
+{
+    *out << before.name;
+}
+
+class MaskedBoxTyping : public SecurityPageTest, public testing::WithParamInterface<BeforeTyping> {
+protected:
+    void SetUp() override
+    {
+        SecurityPageTest::SetUp();
+        window_.show();
+        QApplication::setActiveWindow(&window_);
+    }
+
+    // Clicks into the box, does what the case says and types text, as a user would.
+    void typeInto(QLineEdit& box, const QString& text)
+    {
+        QTest::mouseClick(&box, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), &box);
+        GetParam().act(box);
+        QTest::keyClicks(&box, text);
+    }
+};
+
+TEST_P(MaskedBoxTyping, PassphraseKeysComeFromWhatWasTyped)
+{
+    const std::string stored = passphraseKeys(Bits128, "harbour");
+    store({2, "harbour", 0, 26, {stored, stored, stored, stored}, 1, 1});
+    refill();
+    // Each Apply masks the box again: the next edit starts from a mask too.
+    for (const QString& typed : {QStringLiteral("hello world"), QStringLiteral("another one")}) {
+        SCOPED_TRACE(typed.toStdString());
+        ASSERT_TRUE(sec().PassPhrase->text().startsWith(QStringLiteral("*****")));
+
+        typeInto(*sec().PassPhrase, typed);
+
+        EXPECT_EQ(sec().PassPhrase->text(), typed);
+        const std::string keys = passphraseKeys(Bits128, typed.toStdString());
+        for (int n = 1; n <= 4; ++n) {
+            EXPECT_EQ(keyBox(n).text().toStdString(), keys);
+            EXPECT_EQ(state().gstrWepKeys(n), keys);
+        }
+        apply();
+        EXPECT_EQ(registry_.regReadSecret(ownPath("PassPhrase")), typed.toStdString());
+        EXPECT_EQ(registry_.regReadSecret(ownPath("NetworkKey1")), keys);
+        EXPECT_EQ(sec().PassPhrase->text(), QString(typed.size(), u'*'));
+    }
+}
+
+TEST_P(MaskedBoxTyping, TypedKeyIsWhatWasTyped)
+{
+    store({1, "", 1, 5, {"abcde", "fghij", "klmno", "pqrst"}, 0, 1});
+    refill();
+    for (const QString& typed : {QStringLiteral("vwxyz"), QStringLiteral("12345")}) {
+        SCOPED_TRACE(typed.toStdString());
+        ASSERT_EQ(keyBox(2).text(), QStringLiteral("*****"));
+
+        typeInto(keyBox(2), typed);
+
+        EXPECT_EQ(keyBox(2).text(), typed);
+        apply();
+        EXPECT_TRUE(dialogs_.shown.empty());
+        EXPECT_EQ(state().gstrWepKeys(2), typed.toStdString());
+        EXPECT_EQ(registry_.regReadSecret(ownPath("NetworkKey2")), typed.toStdString());
+        EXPECT_EQ(registry_.regReadSecret(ownPath("NetworkKey1")), "abcde");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SecurityPage, MaskedBoxTyping, testing::ValuesIn(kBeforeTyping),
+                         [](const testing::TestParamInfo<BeforeTyping>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 struct ApplyCase {
     const char* name;
