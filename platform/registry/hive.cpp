@@ -4,6 +4,7 @@
 #include "platform/registry/hive_text.h"
 #include "platform/registry/key_path.h"
 #include "platform/registry/key_tree.h"
+#include "platform/runtime/private_folder.h"
 
 #include <cerrno>
 #include <chrono>
@@ -13,7 +14,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -71,15 +71,6 @@ std::optional<std::string> moveAside(const std::string& path)
             return std::nullopt;
     }
     return std::nullopt;
-}
-
-std::string homeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
-        return entry->pw_dir;
-    return ".";
 }
 
 } // namespace
@@ -279,7 +270,7 @@ std::string Hive::defaultPath()
         return path;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
         return std::string(config) + "/tessel/registry.reg";
-    return homeFolder() + "/.config/tessel/registry.reg";
+    return runtime::userHomeFolder() + "/.config/tessel/registry.reg";
 }
 
 std::optional<std::string> Hive::takeProblem()
