@@ -2,6 +2,7 @@
 
 #include "core/hex_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -9,33 +10,40 @@
 namespace {
 
 constexpr std::size_t kMaxLineLength = 4096;
+// The real file is a few hundred bytes; a huge one must not hold up the start.
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 constexpr int kMaxRecognisedLines = 14;
 constexpr std::size_t kMaxProblemsListed = 10;
 // Editors that save UTF-8 may put this at the start of the file.
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// One line without its end (LF or CR LF). Longer lines are cut; the rest of
-// such a line is skipped.
-std::optional<std::string> readLine(std::istream& in, bool& cut)
+// At most kMaxFileBytes of the stream; more is noted in cut.
+std::string readStart(std::istream& in, bool& cut)
 {
-    std::string line;
-    cut = false;
-    int c;
-    bool any = false;
-    while ((c = in.get()) != std::char_traits<char>::eof()) {
-        any = true;
-        if (c == '\n')
-            break;
-        if (line.size() < kMaxLineLength)
-            line += static_cast<char>(c);
-        else
-            cut = true;
-    }
-    if (!any)
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    cut = text.size() > kMaxFileBytes;
+    if (cut)
+        text.resize(kMaxFileBytes);
+    return text;
+}
+
+// The next line of rest without its end (LF or CR LF), taken off rest. Longer
+// lines are cut; the rest of such a line is skipped.
+std::optional<std::string> takeLine(std::string_view& rest, bool& cut)
+{
+    if (rest.empty())
         return std::nullopt;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return line;
+    const std::size_t end = std::min(rest.find('\n'), rest.size());
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(std::min(end + 1, rest.size()));
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    cut = line.size() > kMaxLineLength;
+    if (cut)
+        line = line.substr(0, kMaxLineLength);
+    return std::string(line);
 }
 
 bool holdsControlBytes(std::string_view line)
@@ -108,10 +116,17 @@ std::vector<std::string> readAdapterConfigFile(std::istream& in, ProgramState& s
             problems.push_back("further problems are not listed");
     };
 
+    bool fileCut = false;
+    const std::string text = readStart(in, fileCut);
+    if (fileCut)
+        note("it is larger than " + std::to_string(kMaxFileBytes) + " bytes; only its first "
+             + std::to_string(kMaxFileBytes) + " bytes are read");
+    std::string_view rest = text;
+
     // Lines before the section header are skipped whatever they hold.
     bool inSection = false;
     auto nextLine = [&]() {
-        auto line = readLine(in, cut);
+        auto line = takeLine(rest, cut);
         if (!line)
             return line;
         ++lineNumber;

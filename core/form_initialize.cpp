@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 namespace {
 
@@ -61,6 +62,10 @@ bool readConfigFile(ProgramContext& program)
             text += QStringLiteral("\n") + QString::fromStdString(problem);
         program.dialogs.messageBox(text, forms::MsgButtons::Ok, forms::MsgIcon::Warning, forms::loadString(1072));
     }
+    // Without a single identifier no adapter can ever be accepted; say where to look.
+    if (program.state.gDeviceIdNext == 1)
+        std::cerr << "tessel: " << path.string() << " lists no adapter (no MatchingDeviceId line in an"
+                  << " [ADAPTER_INFORMATION] section): no adapter is accepted." << std::endl;
     return true;
 }
 

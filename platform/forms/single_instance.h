@@ -3,7 +3,8 @@
 // One running copy per user: an advisory lock on a file in the user's runtime
 // folder, a folder that only the user can enter ($XDG_RUNTIME_DIR when it is an
 // absolute path to such a folder, else a private folder under the temporary
-// folder). The lock lasts as long as the object.
+// folder, or in the user's cache folder when that one is taken). The lock lasts
+// as long as the object.
 
 #include <string>
 

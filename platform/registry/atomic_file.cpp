@@ -48,8 +48,10 @@ FileLock::FileLock(const std::string& lockPath, bool createFolder, std::chrono::
     UniqueFd fd = openLockFile(lockPath);
     if (!fd && errno == ENOENT && createFolder && createFolders(folderOf(lockPath)))
         fd = openLockFile(lockPath);
-    if (!fd)
+    if (!fd) {
+        error_ = errno;
         return;
+    }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + wait;
     std::chrono::milliseconds pause(1);
@@ -60,6 +62,7 @@ FileLock::FileLock(const std::string& lockPath, bool createFolder, std::chrono::
         const Clock::time_point now = Clock::now();
         if (error != EWOULDBLOCK || now >= deadline) {
             busy_ = error == EWOULDBLOCK;
+            error_ = busy_ ? 0 : error;
             return;
         }
         std::this_thread::sleep_for(std::min<Clock::duration>(pause, deadline - now));
@@ -81,8 +84,11 @@ std::string folderOf(const std::string& path)
 bool createFolders(const std::string& folder)
 {
     struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0)
+    if (::stat(folder.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode))
+            errno = ENOTDIR;
         return S_ISDIR(info.st_mode);
+    }
     if (errno != ENOENT)
         return false;
     const std::string parent = folderOf(folder);
@@ -142,7 +148,9 @@ UniqueFd replaceFile(const std::string& path, std::string_view content)
     // A leftover of an interrupted write may carry another mode.
     if (::fchmod(fd.get(), 0600) != 0 || !writeAll(fd.get(), content) || ::fsync(fd.get()) != 0
         || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
         ::unlink(temporary.c_str());
+        errno = error;
         return {};
     }
     // The new file is in place; a failed folder sync only weakens durability.

@@ -38,10 +38,13 @@ public:
     bool held() const { return static_cast<bool>(fd_); }
     // Not held because another holder kept it for the whole wait.
     bool busy() const { return busy_; }
+    // Not held and not busy: why the lock file could not be opened or locked (an errno value).
+    int error() const { return error_; }
 
 private:
     UniqueFd fd_;
     bool busy_ = false;
+    int error_ = 0;
 };
 
 // The folder part of a path ("." for a bare file name).
@@ -52,8 +55,9 @@ bool createFolders(const std::string& folder);
 
 // Replaces the file at path with content: writes "<path>.tmp" (mode 0600),
 // fsyncs it, renames it over path and fsyncs the folder. The caller holds the
-// lock that makes it the only writer. On failure the old file is untouched and
-// the result is empty; on success it is an open descriptor of the new file.
+// lock that makes it the only writer. On failure the old file is untouched, the
+// result is empty and errno tells why; on success it is an open descriptor of
+// the new file.
 UniqueFd replaceFile(const std::string& path, std::string_view content);
 
 // Renames from to to, failing with EEXIST instead of replacing an existing file.

@@ -4,6 +4,7 @@
 #include "platform/registry/hive_text.h"
 #include "platform/registry/key_path.h"
 #include "platform/registry/key_tree.h"
+#include "platform/runtime/private_folder.h"
 
 #include <cerrno>
 #include <chrono>
@@ -13,7 +14,6 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -73,15 +73,6 @@ std::optional<std::string> moveAside(const std::string& path)
     return std::nullopt;
 }
 
-std::string homeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir)
-        return entry->pw_dir;
-    return ".";
-}
-
 } // namespace
 
 struct Hive::State {
@@ -106,6 +97,8 @@ struct Hive::State {
     // The last wait for the lock ran out: the next one does not wait again
     // until the lock has been got once, so a stuck holder costs one wait.
     bool lockStuck = false;
+    // A failed write has been reported; later ones fail quietly.
+    bool writeFailureReported = false;
     std::function<void()> changeHook;
 
     bool fileUnchanged(const std::string& path) const;
@@ -119,6 +112,8 @@ struct Hive::State {
     void refuseChanges(std::string message);
     void damaged(const std::string& path, const std::string& what, bool mayMoveAside);
     bool store(const std::string& path);
+    // Leaves the problem of a change that could not be saved, the first time only.
+    void writeFailed(const std::string& path, const std::string& why);
 };
 
 bool Hive::State::fileUnchanged(const std::string& path) const
@@ -161,10 +156,13 @@ std::optional<FileLock> Hive::State::lockForWriting(const std::string& path)
     std::optional<FileLock> held(lock(path, true));
     if (held->held())
         return held;
+    const std::string lockPath = quoted(path + ".lock");
     if (held->busy())
-        problem = "The registry file " + quoted(path) + " is in use: another program kept its lock file "
-            + quoted(path + ".lock") + " longer than " + std::to_string(lockWait.count())
-            + " ms, and a change was not saved.";
+        writeFailed(path, "is in use: another program kept its lock file " + lockPath + " longer than "
+                              + std::to_string(lockWait.count()) + " ms");
+    else
+        writeFailed(path, "cannot be written: its lock file " + lockPath + " cannot be opened ("
+                              + std::strerror(held->error()) + ")");
     return std::nullopt;
 }
 
@@ -233,7 +231,11 @@ void Hive::State::damaged(const std::string& path, const std::string& what, bool
 bool Hive::State::store(const std::string& path)
 {
     const std::string text = formatHive(top, identity ? static_cast<std::size_t>(identity->size) + 4096 : 0);
-    UniqueFd file = text.size() <= kMaxHiveBytes ? replaceFile(path, text) : UniqueFd();
+    UniqueFd file;
+    if (text.size() > kMaxHiveBytes)
+        writeFailed(path, "would grow beyond " + std::to_string(kMaxHiveBytes) + " bytes");
+    else if (file = replaceFile(path, text); !file)
+        writeFailed(path, std::string("cannot be written (") + std::strerror(errno) + ")");
     struct stat info {};
     if (!file || ::fstat(file.get(), &info) != 0) {
         // The file on disk is still the old one (or unknown): reread it next time.
@@ -243,6 +245,14 @@ bool Hive::State::store(const std::string& path)
     identity.emplace(info);
     loadedFile = std::move(file);
     return true;
+}
+
+void Hive::State::writeFailed(const std::string& path, const std::string& why)
+{
+    if (std::exchange(writeFailureReported, true))
+        return;
+    problem = "The registry file " + quoted(path) + " " + why
+        + ", and a change was not saved. Later changes are still tried; this is not reported again.";
 }
 
 Value Value::text(std::string_view s)
@@ -279,7 +289,7 @@ std::string Hive::defaultPath()
         return path;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/')
         return std::string(config) + "/tessel/registry.reg";
-    return homeFolder() + "/.config/tessel/registry.reg";
+    return runtime::userHomeFolder() + "/.config/tessel/registry.reg";
 }
 
 std::optional<std::string> Hive::takeProblem()
@@ -331,11 +341,22 @@ bool Hive::changeTree(std::string_view keyPath, Modification modify)
         if (change == Change::Made)
             state.pending.push_back({std::move(*parts), std::move(modify)});
         done = change != Change::Failed;
-    } else if (const std::optional<FileLock> lock = state.lockForWriting(path_)) {
-        if (!state.fileUnchanged(path_))
-            state.load(path_, true);
-        const Change change = state.changesRefused ? Change::Failed : modify(state.top, *parts);
-        done = change == Change::None || (change == Change::Made && state.store(path_));
+    } else {
+        // A change that changes nothing needs neither the lock nor a write.
+        state.syncForReading(path_);
+        Change change = state.changesRefused ? Change::Failed : modify(state.top, *parts);
+        if (change == Change::Made) {
+            if (const std::optional<FileLock> lock = state.lockForWriting(path_)) {
+                if (!state.fileUnchanged(path_)) {
+                    state.load(path_, true);
+                    change = state.changesRefused ? Change::Failed : modify(state.top, *parts);
+                }
+                done = change == Change::None || (change == Change::Made && state.store(path_));
+            }
+            if (!done)
+                state.synced = false; // the tree may hold a change the file does not
+        }
+        done = done || change == Change::None;
     }
     if (state.changeHook)
         state.changeHook();

@@ -23,7 +23,10 @@
 // 16 MiB fail. One Hive object may be used from several threads.
 //
 // A change waits for the lock at most a few seconds; when another holder keeps
-// it longer, the change fails and the problem names the file.
+// it longer, the change fails. A change that cannot be saved (lock held too
+// long, lock file that cannot be opened, file that cannot be replaced, size
+// limit) leaves a problem naming the file and the reason, the first time only:
+// later changes are still tried, and fail quietly.
 
 #include <chrono>
 #include <cstdint>
@@ -74,8 +77,8 @@ public:
 
     // A file that could not be parsed is renamed to "<hive>.damaged-<time>"
     // and the hive starts empty; the message names the file and what is wrong.
-    // A file that cannot be read, or a lock held too long by another, leaves a
-    // message too. Returns and forgets the last message, if any.
+    // A file that cannot be read, or the first change that cannot be saved,
+    // leaves a message too. Returns and forgets the last message, if any.
     std::optional<std::string> takeProblem();
 
     // Changes made from beginBatch to the matching endBatch are held in memory,

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -87,6 +88,17 @@ bool SecretProtection::loadKey(bool createWhenMissing)
     Key key {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         problem_ = named + " is not a regular file" + consequence;
+        return false;
+    }
+    // A key that others could have read or replaced protects nothing.
+    if (info.st_uid != ::getuid()) {
+        problem_ = named + " belongs to another user" + consequence;
+        return false;
+    }
+    if ((info.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        problem_ = named + " is open to other users (mode " + mode + ", where 0600 is needed)" + consequence;
         return false;
     }
     if (info.st_size != static_cast<off_t>(key.size())) {

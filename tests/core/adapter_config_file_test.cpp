@@ -62,6 +62,15 @@ TEST_P(ConfigFileTest, ReadsTheSection)
     EXPECT_EQ(problems.size(), c.problems) << (problems.empty() ? "" : problems.front());
 }
 
+// The section, then comment lines up to the first MiB and one identifier beyond it.
+std::string sectionPastTheFirstMiB()
+{
+    std::string text = "[ADAPTER_INFORMATION]\nMatchingDeviceId=A\n";
+    while (text.size() < 1024 * 1024)
+        text += ";" + std::string(999, 'c') + "\n";
+    return text + "MatchingDeviceId=B\n";
+}
+
 std::vector<std::string> idsUpTo(int n)
 {
     std::vector<std::string> ids;
@@ -116,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"EndInsideSection", "[ADAPTER_INFORMATION]\nMatchingDeviceId=A", 0, 0, {"A"}, 0},
         ConfigCase{"EndRightAfterHeader", "[ADAPTER_INFORMATION]", 0, 0, {}, 0},
         ConfigCase{"EmptyFile", "", 0, 0, {}, 0},
+        ConfigCase{"NulBytesOnly", std::string(100000, '\0'), 0, 0, {}, 0},
+        ConfigCase{"OnlyTheFirstMiBIsRead", sectionPastTheFirstMiB(), 0, 0, {"A"}, 1},
         ConfigCase{"BinaryBytesReported",
                    "[ADAPTER_INFORMATION]\nMatchingDeviceId=A\0\x01\xff\n"s, 0, 0,
                    {std::string("A\0\x01\xff", 4)}, 1},

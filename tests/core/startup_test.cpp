@@ -170,6 +170,49 @@ TEST_F(StartupTest, DamagedConfigurationFileIsReportedAndWhatCouldBeReadStays)
     EXPECT_EQ(program_.state.gAdapterMap(kAdapterMapAccepted), 1);
 }
 
+// A file that names no adapter says so on stderr, with its path; a huge one is
+// read only as far as its first MiB, which still gives its adapters.
+TEST_F(StartupTest, ConfigurationFileThatGivesNoAdapterOrIsHugeIsReported)
+{
+    loadWorld(worldWithDeviceIds({"USB\\VID_1"}));
+    const std::string path = (folder_ / "QVConfig.ini").string();
+    const std::string noAdapterLine = "tessel: " + path + " lists no adapter";
+    constexpr off_t kThreeGiB = off_t(3) << 30;
+    const struct {
+        const char* what;
+        std::string text;
+        off_t sparseSize;
+        int accepted;
+        bool boxShown;
+    } cases[] = {
+        {"NUL bytes", std::string(65536, '\0'), 0, 0, false},
+        {"no section", "MatchingDeviceId=USB\\VID_1\n", 0, 0, false},
+        {"section without identifiers", "[ADAPTER_INFORMATION]\nSignal_Strength_Max=0x64\n", 0, 0, false},
+        {"3 GiB, mostly a hole", "[ADAPTER_INFORMATION]\nMatchingDeviceId=USB\\VID_1\n", kThreeGiB, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeConfig(c.text);
+        if (c.sparseSize > 0)
+            ASSERT_EQ(truncate(path.c_str(), c.sparseSize), 0);
+        dialogs_.shown.clear();
+        program_.instance.reset();
+
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(Form_Initialize(program_, window_), StartOutcome::Continue);
+        const std::string err = testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(program_.state.gAdapterMap(kAdapterMapAccepted), c.accepted);
+        EXPECT_EQ(err.find(noAdapterLine) != std::string::npos, c.accepted == 0) << err;
+        ASSERT_EQ(dialogs_.shown.size(), c.boxShown ? 1u : 0u);
+        if (c.boxShown) {
+            EXPECT_TRUE(dialogs_.shown[0].text.contains("larger than 1048576 bytes"))
+                << dialogs_.shown[0].text.toStdString();
+        }
+    }
+    fs::remove(path);
+}
+
 TEST_F(StartupTest, CaptionsComeFromTheStringTable)
 {
     loadWorld(worldWithDeviceIds({}));

@@ -153,6 +153,51 @@ TEST_F(WindowLoad, DriverKeyValuesAreCreatedOnlyWhereMissing)
     EXPECT_EQ(registry_.regRead(driverValuePath("Preamble")), "3");
 }
 
+// A registry file that cannot be written: the user hears of it once (a box
+// naming the file and the reason, and a line on stderr) however many writes
+// fail, and the writes go on being tried.
+TEST_F(WindowLoad, ARegistryFileThatCannotBeWrittenIsReportedOnce)
+{
+    prepare({Adapter{}});
+    // The driver installation has written the adapter's identifier.
+    registry_.regWriteString(driverValuePath("MatchingDeviceId"), kAcceptedId);
+    const std::string lock = hivePath_ + ".lock";
+    std::filesystem::remove(lock);
+    std::filesystem::create_directory(lock); // fails the writes even for root
+    auto registryBoxes = [this] {
+        std::vector<std::string> texts;
+        for (const auto& box : dialogs_.shown) {
+            if (box.text.contains(QString::fromStdString(hivePath_)))
+                texts.push_back(box.text.toStdString());
+        }
+        return texts;
+    };
+
+    testing::internal::CaptureStderr();
+    start(); // creates the driver key's missing values
+    EXPECT_EQ(registryBoxes().size(), 1u);
+    window_.configurationPage->cmdConfApply->setEnabled(true);
+    window_.configurationPage->cmdConfApply->click();
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    const std::vector<std::string> boxes = registryBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << err;
+    EXPECT_NE(boxes[0].find("cannot be written: its lock file \"" + lock + "\" cannot be opened (Is a directory)"),
+              std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(dialogs_.shown.front().title, "Tessel USB Utility");
+    EXPECT_NE(err.find("tessel: " + boxes[0] + "\n"), std::string::npos) << err;
+    EXPECT_FALSE(registry::Hive(hivePath_).getValue(regpath::absolute(regpath::driverKeyRelative(false, "0007")),
+                                                    "Preamble"));
+
+    std::filesystem::remove(lock);
+    window_.configurationPage->cmdConfApply->setEnabled(true);
+    window_.configurationPage->cmdConfApply->click();
+    EXPECT_EQ(registryBoxes().size(), 1u);
+    EXPECT_TRUE(registry::Hive(hivePath_).keyExists(regpath::absolute(regpath::kOwnKeyRelative)))
+        << "writes are tried again";
+}
+
 TEST_F(WindowLoad, StoredPreambleIsKept)
 {
     prepare({Adapter{}});

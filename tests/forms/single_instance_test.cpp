@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/stat.h>
@@ -14,14 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points XDG_RUNTIME_DIR and TMPDIR into a scratch folder of the test's own and
-// puts both back afterwards.
+// Points XDG_RUNTIME_DIR, TMPDIR and XDG_CACHE_HOME into a scratch folder of
+// the test's own and puts them back afterwards.
 class SingleInstanceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         savedXdg_ = saved("XDG_RUNTIME_DIR");
         savedTmp_ = saved("TMPDIR");
+        savedCache_ = saved("XDG_CACHE_HOME");
         std::string pattern = (fs::temp_directory_path() / "forms-single-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         scratch_ = pattern;
@@ -30,18 +32,39 @@ protected:
         fs::create_directory(tempDir());
         setenv("XDG_RUNTIME_DIR", runtimeDir().c_str(), 1);
         setenv("TMPDIR", tempDir().c_str(), 1);
+        setenv("XDG_CACHE_HOME", cacheDir().c_str(), 1);
     }
 
     void TearDown() override
     {
         restore("XDG_RUNTIME_DIR", savedXdg_);
         restore("TMPDIR", savedTmp_);
+        restore("XDG_CACHE_HOME", savedCache_);
         fs::remove_all(scratch_);
     }
 
     fs::path runtimeDir() const { return scratch_ / "run"; }
     fs::path tempDir() const { return scratch_ / "tmp"; }
     fs::path privateTempFolder() const { return tempDir() / ("tessel-" + std::to_string(getuid())); }
+    fs::path cacheDir() const { return scratch_ / "cache"; }
+    fs::path cacheFallback() const { return cacheDir() / "tessel-runtime"; }
+
+    // With the temporary folder's name taken, the lock lands in the cache
+    // folder, a second copy is still refused, and what holds the name is left
+    // as it was.
+    void expectFallbackToTheCacheFolder()
+    {
+        unsetenv("XDG_RUNTIME_DIR");
+        std::optional<SingleInstance> first(std::in_place, name_);
+        EXPECT_TRUE(first->acquired());
+        EXPECT_EQ(fs::path(first->lockPath()), cacheFallback() / (name_ + ".lock"));
+        struct stat folder {};
+        ASSERT_EQ(lstat(cacheFallback().c_str(), &folder), 0);
+        EXPECT_EQ(folder.st_mode & 0777, 0700u);
+        EXPECT_FALSE(childAcquires(name_));
+        first.reset();
+        EXPECT_TRUE(childAcquires(name_));
+    }
 
     // Whether a separate process gets the lock of this name.
     static bool childAcquires(const std::string& name)
@@ -75,6 +98,7 @@ private:
 
     std::optional<std::string> savedXdg_;
     std::optional<std::string> savedTmp_;
+    std::optional<std::string> savedCache_;
 };
 
 TEST_F(SingleInstanceTest, RefusesOtherHoldersUntilTheFirstIsGone)
@@ -155,30 +179,78 @@ TEST_F(SingleInstanceTest, RelativeRuntimeFolderStillRefusesASecondCopy)
     EXPECT_TRUE(fs::is_empty(scratch_ / "elsewhere" / "run"));
 }
 
-TEST_F(SingleInstanceTest, NeverFollowsASymlinkedPrivateFolder)
+TEST_F(SingleInstanceTest, TakenTemporaryFolderGivesWayToTheCacheFolder)
 {
-    unsetenv("XDG_RUNTIME_DIR");
     const fs::path elsewhere = scratch_ / "elsewhere";
-    fs::create_directory(elsewhere);
-    fs::create_directory_symlink(elsewhere, privateTempFolder());
-
-    SingleInstance instance(name_);
-    EXPECT_TRUE(instance.acquired()); // the program still starts, without the check
-    EXPECT_TRUE(instance.lockPath().empty());
-    EXPECT_TRUE(fs::is_empty(elsewhere));
+    const struct {
+        const char* what;
+        std::function<void()> take;
+    } cases[] = {
+        {"symbolic link", [&] { fs::create_directory_symlink(elsewhere, privateTempFolder()); }},
+        {"plain file", [&] { std::ofstream(privateTempFolder()) << "x"; }},
+        {"folder open to others", [&] {
+             fs::create_directory(privateTempFolder());
+             fs::permissions(privateTempFolder(), fs::perms(0777));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directory(elsewhere);
+        c.take();
+        expectFallbackToTheCacheFolder();
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+        EXPECT_TRUE(!fs::is_directory(privateTempFolder()) || fs::is_empty(privateTempFolder()));
+        fs::remove_all(privateTempFolder());
+        fs::remove_all(elsewhere);
+        fs::remove_all(cacheDir());
+    }
 }
 
-TEST_F(SingleInstanceTest, RefusesAPrivateFolderOwnedBySomeoneElse)
+TEST_F(SingleInstanceTest, TemporaryFolderOfAnotherUserGivesWayToTheCacheFolder)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can give the folder away";
-    unsetenv("XDG_RUNTIME_DIR");
     fs::create_directory(privateTempFolder());
     ASSERT_EQ(chown(privateTempFolder().c_str(), 65534, 65534), 0);
 
-    SingleInstance instance(name_);
-    EXPECT_TRUE(instance.lockPath().empty());
+    expectFallbackToTheCacheFolder();
     EXPECT_TRUE(fs::is_empty(privateTempFolder()));
+}
+
+TEST_F(SingleInstanceTest, CacheFolderDefaultsToTheHomeFolder)
+{
+    const std::optional<std::string> savedHome = [] {
+        const char* home = std::getenv("HOME");
+        return home ? std::optional<std::string>(home) : std::nullopt;
+    }();
+    const fs::path home = scratch_ / "home";
+    fs::create_directory(home);
+    setenv("HOME", home.c_str(), 1);
+    unsetenv("XDG_CACHE_HOME");
+    unsetenv("XDG_RUNTIME_DIR");
+    std::ofstream(privateTempFolder()) << "x";
+
+    {
+        SingleInstance instance(name_);
+        EXPECT_TRUE(instance.acquired());
+        EXPECT_EQ(fs::path(instance.lockPath()), home / ".cache/tessel-runtime" / (name_ + ".lock"));
+        EXPECT_EQ(fs::status(home / ".cache").permissions(), fs::perms::owner_all);
+    }
+    if (savedHome)
+        setenv("HOME", savedHome->c_str(), 1);
+}
+
+// Only when no private folder can be had at all is the check skipped: the
+// program still starts.
+TEST_F(SingleInstanceTest, NoPrivateFolderAnywhereSkipsTheCheck)
+{
+    unsetenv("XDG_RUNTIME_DIR");
+    std::ofstream(privateTempFolder()) << "x";
+    std::ofstream(cacheDir()) << "x";
+
+    SingleInstance instance(name_);
+    EXPECT_TRUE(instance.acquired());
+    EXPECT_TRUE(instance.lockPath().empty());
 }
 
 } // namespace

@@ -129,10 +129,12 @@ TEST_P(MachineKeyFile, SecretsAreStoredOrReportedOnceAndNeverReadFromTheStoredFo
     EXPECT_EQ(stderrText, "tessel: " + shown + "\n");
 }
 
+// A key file with the mode the program gives its own.
 void writeKeyFile(const std::string& path, const std::string& content)
 {
     std::filesystem::remove(path);
     writeFile(path, content);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,6 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
         KeyFileCase{"MadeUnderAnotherKey",
                     [](const std::string& path) { writeKeyFile(path, std::string(32, 'k')); },
                     "made under another machine key", true},
+        KeyFileCase{"OpenToOthers",
+                    [](const std::string& path) {
+                        std::filesystem::permissions(path, std::filesystem::perms::others_read,
+                                                     std::filesystem::perm_options::add);
+                    },
+                    "is open to other users (mode 0604", false},
         KeyFileCase{"Fifo",
                     [](const std::string& path) {
                         std::filesystem::remove(path);

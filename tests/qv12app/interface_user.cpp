@@ -1,16 +1,31 @@
 // A program that uses the adapter library the way a packet test program does:
 // it opens a Linux interface by name ("lo") and reads it, nothing more. With
 // the argument "list" it first lists the adapters, as the utility does. The
-// tests start it to see what the library leaves behind.
+// tests start it to see what the library leaves behind. With "serve" it lists
+// the adapters, says "ready" and keeps the library running until its input
+// ends, for qv12sim to reach.
 
+#include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <unistd.h>
 
 #include "platform/qv12app/nic_interfaces.h"
 #include "platform/qv12app/qv12app.h"
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string_view(argv[1]) == "serve") {
+        AdapterEntry entries[10];
+        int32_t count = 10;
+        VBCreateNICAdapterList(entries, &count);
+        std::printf("ready\n");
+        std::fflush(stdout);
+        char byte;
+        while (read(0, &byte, 1) > 0) {
+        }
+        return 0;
+    }
     if (argc > 1 && std::string_view(argv[1]) == "list") {
         AdapterEntry entries[10];
         VBCreateAllNICAdapterList(entries, 10);

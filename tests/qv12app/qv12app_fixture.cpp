@@ -8,6 +8,7 @@
 #include <iterator>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -48,8 +49,12 @@ std::string readAll(const std::filesystem::path& path)
 
 } // namespace
 
-CommandRun runBeside(const std::string& program, std::vector<std::string> arguments,
-                     const std::vector<std::string>& environment, bool inherit)
+namespace {
+
+// Starts a program built beside this test binary with the file actions given;
+// environment entries come before this process's own when inherit is set.
+pid_t spawnBeside(const std::string& program, std::vector<std::string> arguments,
+                  const std::vector<std::string>& environment, bool inherit, const posix_spawn_file_actions_t& files)
 {
     namespace fs = std::filesystem;
     const std::string path = (fs::read_symlink("/proc/self/exe").parent_path() / program).string();
@@ -65,7 +70,16 @@ CommandRun runBeside(const std::string& program, std::vector<std::string> argume
     for (std::string& variable : variables)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
+    pid_t child = -1;
+    return posix_spawn(&child, path.c_str(), &files, nullptr, argv.data(), envp.data()) == 0 ? child : -1;
+}
 
+} // namespace
+
+CommandRun runBeside(const std::string& program, std::vector<std::string> arguments,
+                     const std::vector<std::string>& environment, bool inherit)
+{
+    namespace fs = std::filesystem;
     const fs::path scratch = fs::path(testHivePath()).parent_path();
     const fs::path out = scratch / (program + ".out");
     const fs::path err = scratch / (program + ".err");
@@ -73,9 +87,8 @@ CommandRun runBeside(const std::string& program, std::vector<std::string> argume
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = -1;
     CommandRun run;
-    if (posix_spawn(&child, path.c_str(), &files, nullptr, argv.data(), envp.data()) == 0) {
+    if (const pid_t child = spawnBeside(program, std::move(arguments), environment, inherit, files); child > 0) {
         int status = 0;
         waitpid(child, &status, 0);
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -86,6 +99,53 @@ CommandRun runBeside(const std::string& program, std::vector<std::string> argume
     fs::remove(out);
     fs::remove(err);
     return run;
+}
+
+RunningProgram::RunningProgram(const std::string& program, std::vector<std::string> arguments,
+                               const std::vector<std::string>& environment)
+{
+    int input[2], output[2];
+    if (pipe2(input, O_CLOEXEC) != 0)
+        return;
+    if (pipe2(output, O_CLOEXEC) != 0) {
+        close(input[0]);
+        close(input[1]);
+        return;
+    }
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_adddup2(&files, input[0], 0);
+    posix_spawn_file_actions_adddup2(&files, output[1], 1);
+    pid = spawnBeside(program, std::move(arguments), environment, true, files);
+    posix_spawn_file_actions_destroy(&files);
+    close(input[0]);
+    close(output[1]);
+    input_ = input[1];
+    output_ = output[0];
+}
+
+RunningProgram::~RunningProgram()
+{
+    if (input_ >= 0)
+        close(input_);
+    if (output_ >= 0)
+        close(output_);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+}
+
+std::string RunningProgram::readOutput(std::size_t bytes)
+{
+    std::string text(bytes, '\0');
+    std::size_t got = 0;
+    while (output_ >= 0 && got < bytes) {
+        const ssize_t count = read(output_, text.data() + got, bytes - got);
+        if (count <= 0)
+            break;
+        got += static_cast<std::size_t>(count);
+    }
+    text.resize(got);
+    return text;
 }
 
 std::string oneAdapterWorld(const std::string& networks, const std::string& stations)

@@ -4,6 +4,7 @@
 // JSON, an opened adapter, and the call log as texts.
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,27 @@ struct CommandRun {
 // which the program inherits unless inherit is false.
 CommandRun runBeside(const std::string& program, std::vector<std::string> arguments,
                      const std::vector<std::string>& environment = {}, bool inherit = true);
+
+// A program built beside this test binary, running while the object lives:
+// its input and output are pipes of this process; the destructor closes its
+// input and waits for it to end.
+class RunningProgram {
+public:
+    RunningProgram(const std::string& program, std::vector<std::string> arguments,
+                   const std::vector<std::string>& environment);
+    ~RunningProgram();
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // Up to bytes of its output, fewer when it ends first.
+    std::string readOutput(std::size_t bytes);
+
+    pid_t pid = -1; // -1 when it could not be started
+
+private:
+    int input_ = -1;
+    int output_ = -1;
+};
 
 // A world of one present USB adapter "Sim0" (instance 0003, channels 1 to 11)
 // with the given networks (JSON list members) and stations.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -277,6 +278,50 @@ TEST_F(SimControlTest, RuntimeFolderThatIsNotPrivateIsRefused)
     fs::remove_all(linked);
     fs::remove_all(open);
     fs::remove_all(file);
+}
+
+// When the shared temporary folder's "tessel-<uid>" is taken, a program using
+// the library and qv12sim both move to the user's cache folder and still meet.
+void expectQv12simReachesAProgramWhenTheTemporaryFolderIsTaken(const fs::path& root,
+                                                              const std::function<void(const fs::path&)>& take)
+{
+    const fs::path temp = root / "tmp", cache = root / "cache";
+    fs::create_directories(temp);
+    take(temp / ("tessel-" + std::to_string(getuid())));
+    const std::vector<std::string> environment = {"XDG_RUNTIME_DIR=", "TMPDIR=" + temp.string(),
+                                                  "XDG_CACHE_HOME=" + cache.string(),
+                                                  "TESSEL_REGISTRY=" + (root / "registry.reg").string(),
+                                                  "QV12APP_WORLD="};
+
+    CommandRun run;
+    {
+        RunningProgram server("interface_user", {"serve"}, environment);
+        ASSERT_GT(server.pid, 0);
+        ASSERT_EQ(server.readOutput(6), "ready\n");
+        run = runBeside("qv12sim", {"--pid", std::to_string(server.pid), "list"}, environment);
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("plugged in"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_directory(fs::symlink_status(cache / "tessel-runtime" / "qv12app")));
+    fs::remove_all(root);
+}
+
+TEST(RuntimeFolderFallback, TakenByAFileOfThatName)
+{
+    expectQv12simReachesAProgramWhenTheTemporaryFolderIsTaken(
+        fs::path(testHivePath()).parent_path() / "taken-by-file",
+        [](const fs::path& taken) { std::ofstream(taken) << "x"; });
+}
+
+TEST(RuntimeFolderFallback, TakenByAnotherUsersFolder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give the folder away";
+    expectQv12simReachesAProgramWhenTheTemporaryFolderIsTaken(
+        fs::path(testHivePath()).parent_path() / "taken-by-user", [](const fs::path& taken) {
+            fs::create_directory(taken);
+            ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
+        });
 }
 
 // The world as a file on disk, with the edits a user makes to it.

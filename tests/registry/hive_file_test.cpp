@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -327,8 +329,13 @@ TEST(HiveFile, AReadOnlyFolderFailsTheWriteAndKeepsTheOldFile)
             faults |= 1;
         if (dataOf(hive.getValue(kKey, "SSID")) != "old")
             faults |= 2;
+        const std::optional<std::string> problem = hive.takeProblem();
+        if (!problem || problem->find("\"" + path + "\" cannot be written") == std::string::npos)
+            faults |= 8;
         if (hive.deleteValue(kKey, "SSID"))
             faults |= 4;
+        if (hive.takeProblem())
+            faults |= 16; // reported once
         return faults;
     });
     if (!result)
@@ -383,6 +390,10 @@ TEST(HiveFile, AFullDiskFailsTheWriteAndKeepsTheOldFile)
     std::signal(SIGXFSZ, savedHandler);
 
     EXPECT_FALSE(written);
+    const std::optional<std::string> problem = hive.takeProblem();
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("\"" + path + "\" cannot be written (" + std::strerror(EFBIG) + ")"), std::string::npos)
+        << *problem;
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(dataOf(hive.getValue(kKey, "SSID")), "old") << "the failed change is not kept in memory";
     EXPECT_TRUE(hive.setValue(kKey, "SSID", Value::text("later")));
@@ -400,6 +411,130 @@ TEST(HiveFile, AChangeThatWouldOutgrowTheFileLimitFails)
     EXPECT_FALSE(hive.setValue(kKey, "Blob", Value{registry::REG_BINARY, std::string(6 << 20, 'x')}));
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(hive.getValue(kKey, "Blob"), std::nullopt);
+    std::optional<std::string> problem = hive.takeProblem();
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("\"" + path + "\" would grow beyond 16777216 bytes"), std::string::npos) << *problem;
+
+    // A batch of values that each fit but together do not.
+    Hive batchHive(path);
+    batchHive.beginBatch();
+    for (const char* name : {"Part1", "Part2", "Part3"})
+        EXPECT_TRUE(batchHive.setValue(kKey, name, Value::text(std::string(6 << 20, 'x'))));
+    EXPECT_FALSE(batchHive.endBatch());
+    problem = batchHive.takeProblem();
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("would grow beyond 16777216 bytes"), std::string::npos) << *problem;
+    EXPECT_EQ(readFile(path), before);
+    EXPECT_EQ(batchHive.getValue(kKey, "Part1"), std::nullopt);
+}
+
+// Each way a change can fail to be saved: the first failure leaves a problem
+// naming the file and the reason, later ones (single changes and batches) fail
+// quietly, the file keeps what it held, and once the cause is gone changes are
+// saved again. These work as root too, who ignores folder modes. (A folder that
+// turned into a file cannot even be read, and says so.)
+TEST(HiveFile, AChangeThatCannotBeSavedIsReportedOnceWithTheFileAndTheReason)
+{
+    TempFolder folder;
+    const std::string sub = folder.file("sub");
+    const std::string path = sub + "/registry.reg";
+    const struct {
+        const char* what;
+        std::function<void()> obstruct;
+        std::function<void()> clear;
+        std::string reason;
+    } cases[] = {
+        {"lock file is a folder",
+         [&] {
+             std::filesystem::remove(path + ".lock");
+             std::filesystem::create_directory(path + ".lock");
+         },
+         [&] { ::rmdir((path + ".lock").c_str()); },
+         "cannot be written: its lock file \"" + path + ".lock\" cannot be opened (" + std::strerror(EISDIR)
+             + "), and a change was not saved. Later changes are still tried; this is not reported again."},
+        {"folder is a file",
+         [&] {
+             std::filesystem::rename(sub, sub + ".away");
+             writeFile(sub, "x");
+         },
+         [&] {
+             std::filesystem::remove(sub);
+             std::filesystem::rename(sub + ".away", sub);
+         },
+         std::string("cannot be opened: ") + std::strerror(ENOTDIR)},
+        {"temporary file name is a folder", [&] { ::mkdir((path + ".tmp").c_str(), 0700); },
+         [&] { ::rmdir((path + ".tmp").c_str()); },
+         std::string("cannot be written (") + std::strerror(EISDIR) + "), and a change was not saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Hive(path).setValue(kKey, "kept", Value::dword(1)));
+        Hive hive(path);
+        c.obstruct();
+
+        EXPECT_FALSE(hive.setValue(kKey, "first", Value::dword(2)));
+        const std::optional<std::string> problem = hive.takeProblem();
+        ASSERT_TRUE(problem);
+        EXPECT_NE(problem->find("The registry file \"" + path + "\" "), std::string::npos) << *problem;
+        EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
+
+        EXPECT_FALSE(hive.setValue(kKey, "second", Value::dword(3)));
+        hive.beginBatch();
+        const bool batched = hive.setValue(kKey, "batched", Value::dword(4));
+        EXPECT_FALSE(hive.endBatch() && batched);
+        // Nothing new to say (a file that cannot be read says the same again).
+        const std::optional<std::string> later = hive.takeProblem();
+        EXPECT_TRUE(!later || *later == *problem) << *later;
+
+        c.clear();
+        EXPECT_TRUE(hive.setValue(kKey, "after", Value::dword(5)));
+        Hive reader(path);
+        EXPECT_EQ(reader.valueNames(kKey), (std::vector<std::string>{"kept", "after"}));
+        std::filesystem::remove_all(sub);
+    }
+}
+
+// A real full disk: a small file system of its own in a private mount namespace
+// (root only).
+TEST(HiveFile, AFullFileSystemFailsTheWriteWithItsReason)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can mount a small file system";
+    TempFolder folder;
+    const std::string path = folder.file("registry.reg");
+    constexpr int kCannot = 99;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+            || ::mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "size=64k") != 0)
+            ::_exit(kCannot);
+        Hive hive(path);
+        int faults = 0;
+        if (!hive.setValue(kKey, "kept", Value::dword(1)))
+            faults |= 1;
+        // Fill what is left.
+        const int filler = ::open(folder.file("filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(4096, 'f');
+        while (::write(filler, block.data(), block.size()) > 0) {
+        }
+        if (hive.setValue(kKey, "lost", Value::text(std::string(8192, 'x'))))
+            faults |= 2;
+        const std::optional<std::string> problem = hive.takeProblem();
+        if (!problem || problem->find(std::string("cannot be written (") + std::strerror(ENOSPC) + ")") == std::string::npos)
+            faults |= 4;
+        if (hive.setValue(kKey, "lost again", Value::text(std::string(8192, 'y'))) || hive.takeProblem())
+            faults |= 8;
+        if (Hive(path).valueNames(kKey) != std::vector<std::string>{"kept"})
+            faults |= 16;
+        ::_exit(faults);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kCannot)
+        GTEST_SKIP() << "no private mount namespace here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 
@@ -438,6 +573,8 @@ TEST(HiveFile, ALockHeldTooLongFailsTheChangeWithAMessageNamingTheFile)
     const int holder = ::open((path + ".lock").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    EXPECT_TRUE(hive.setValue(kKey, "kept", Value::dword(1))) << "a change that changes nothing needs no lock";
+    EXPECT_EQ(hive.takeProblem(), std::nullopt);
     EXPECT_FALSE(hive.setValue(kKey, "lost", Value::dword(2)));
     hive.beginBatch();
     hive.setValue(kKey, "lost in a batch", Value::dword(3));

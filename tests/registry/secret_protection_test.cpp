@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using registry::SecretProtection;
@@ -126,6 +128,46 @@ TEST_F(SecretProtectionTest, AKeyFileOfTheWrongSizeIsAClearErrorAndStaysAsItIs)
         EXPECT_NE(problem->find("32 bytes"), std::string::npos) << *problem;
         EXPECT_EQ(damaged.unprotect(stored), "");
         EXPECT_EQ(readFile(protection.keyPath()), content);
+    }
+}
+
+// A key file that others could read or replace is not used, and the problem
+// says why; putting it right brings the stored secrets back.
+TEST_F(SecretProtectionTest, AKeyFileOthersCouldReachIsRefusedUntilMended)
+{
+    const std::string stored = protect("ABCDE");
+    const std::string key = readFile(protection.keyPath());
+    const struct {
+        const char* what;
+        mode_t mode;
+        uid_t owner;
+        const char* expected;
+    } cases[] = {
+        {"readable by all", 0644, ::getuid(), "is open to other users (mode 0644"},
+        {"writable by the group", 0620, ::getuid(), "is open to other users (mode 0620"},
+        {"another user's", 0600, 65534, "belongs to another user"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.owner != ::getuid() && ::geteuid() != 0) {
+            std::cout << "[ SKIPPED  ] " << c.what << ": only root can give the key file away\n";
+            continue;
+        }
+        ASSERT_EQ(::chmod(protection.keyPath().c_str(), c.mode), 0);
+        ASSERT_EQ(::chown(protection.keyPath().c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+        SecretProtection refusing(hivePath);
+        EXPECT_EQ(refusing.unprotect(stored), "");
+        std::optional<std::string> problem = refusing.takeProblem();
+        ASSERT_TRUE(problem);
+        EXPECT_NE(problem->find("\"" + protection.keyPath() + "\""), std::string::npos) << *problem;
+        EXPECT_NE(problem->find(c.expected), std::string::npos) << *problem;
+        EXPECT_EQ(refusing.protect("secret"), std::nullopt) << "nothing is saved under a key others may know";
+        EXPECT_TRUE(refusing.takeProblem());
+        EXPECT_EQ(readFile(protection.keyPath()), key) << "the file is left as it is";
+
+        ASSERT_EQ(::chown(protection.keyPath().c_str(), ::getuid(), static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(::chmod(protection.keyPath().c_str(), 0600), 0);
+        EXPECT_EQ(SecretProtection(hivePath).unprotect(stored), "ABCDE");
     }
 }
 
