@@ -6,7 +6,6 @@
 #include <QThread>
 #include <QWidget>
 
-#include <cstdio>
 #include <cstdlib>
 
 ProgramEnding::ProgramEnding(MainForm& form, ProcessEnd endProcess)
@@ -51,6 +50,5 @@ void ProgramEnding::endProgram()
 
 void ProgramEnding::endProcessNow()
 {
-    std::fflush(nullptr);
-    std::_Exit(EXIT_SUCCESS);
+    std::exit(EXIT_SUCCESS);
 }

@@ -22,8 +22,8 @@ public:
     using ProcessEnd = std::function<void()>;
 
     // Takes over form.endProgram. endProcess ends the process where the
-    // window's event loop cannot be left; the program's own flushes the output
-    // and ends it with code 0.
+    // window's event loop cannot be left; the program's own is exit(0), which
+    // still lets the loaded libraries clean up.
     explicit ProgramEnding(MainForm& form, ProcessEnd endProcess = endProcessNow);
 
     // Runs the window's event loop until Exit leaves it; its exit code.
