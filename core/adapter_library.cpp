@@ -42,7 +42,7 @@ void* AdapterLibrary::resolve(const char* name)
 
 void AdapterLibrary::fail(const std::string& message)
 {
-    if (onFailure_)
+    if (onFailure_ && traps_ == 0)
         onFailure_(message);
     throw AdapterLibraryFailure(message);
 }

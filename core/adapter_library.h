@@ -4,7 +4,9 @@
 // missing library or function, or a library that cannot be loaded (the
 // message gives the loader's reason), is a run-time failure: the failure handler shows
 // it and ends the program; should the handler return, AdapterLibraryFailure is
-// thrown so that no caller ever runs a function that is not there.
+// thrown so that no caller ever runs a function that is not there. A handler
+// that traps its failures holds a FailureTrap: then the failure handler is not
+// run, and the AdapterLibraryFailure ends only that handler.
 //
 //     QV_CALL(library, VBQueryWLChannel, &state.gCurAdapter)
 
@@ -34,6 +36,18 @@ public:
     AdapterLibrary(const AdapterLibrary&) = delete;
     AdapterLibrary& operator=(const AdapterLibrary&) = delete;
 
+    // While one lives, failures skip the failure handler. Traps nest.
+    class FailureTrap {
+    public:
+        explicit FailureTrap(AdapterLibrary& library) : library_(library) { ++library_.traps_; }
+        ~FailureTrap() { --library_.traps_; }
+        FailureTrap(const FailureTrap&) = delete;
+        FailureTrap& operator=(const FailureTrap&) = delete;
+
+    private:
+        AdapterLibrary& library_;
+    };
+
     template <typename Fn>
     Fn* function(const char* name)
     {
@@ -47,6 +61,7 @@ private:
     std::string libraryPath_;
     FailureHandler onFailure_;
     void* handle_ = nullptr;
+    int traps_ = 0;
     std::unordered_map<std::string, void*> functions_;
 };
 

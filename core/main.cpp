@@ -1,12 +1,12 @@
 // Starts the program: the real services, start-up, window load, then the
 // window's event loop until Exit. Ending any other way (SIGTERM, SIGINT, the
 // session quitting the program) runs Exit first, so the adapter is handed back
-// and closed and the icon goes.
+// and closed and the icon goes (core/program_ending.h).
 
 #include "core/form_initialize.h"
 #include "core/main_form.h"
 #include "core/main_window.h"
-#include "core/termination_signals.h"
+#include "core/program_ending.h"
 #include "core/tray_icon.h"
 #include "platform/forms/string_table.h"
 
@@ -37,11 +37,6 @@ int main(int argc, char** argv)
     MainWindow window;
     const std::unique_ptr<TrayIcon> tray = createTrayIcon();
     MainForm form(program, window, *tray);
-    bool ended = false;
-    form.endProgram = [&ended] {
-        ended = true;
-        QCoreApplication::quit();
-    };
 
     switch (Form_Initialize(program, window)) {
     case StartOutcome::AnotherInstance:
@@ -52,15 +47,9 @@ int main(int argc, char** argv)
         break;
     }
 
-    // From here on an adapter may be open and the icon shown: every end runs Exit.
-    // A signal that comes during window load is taken up when the event loop runs.
-    auto exitUnlessEnded = [&form, &ended] {
-        if (!ended)
-            form.Exitprg_Click();
-    };
-    TerminationSignals terminations;
-    QObject::connect(&terminations, &TerminationSignals::requested, &form, exitUnlessEnded);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &form, exitUnlessEnded);
+    // From here on an adapter may be open and the icon shown: every end runs Exit,
+    // also one that comes while the window loads.
+    ProgramEnding ending(form);
     form.Form_Load();
-    return app.exec();
+    return ending.exec();
 }

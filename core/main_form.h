@@ -60,7 +60,7 @@ public:
     TrayIcon& tray;
     EepromState eeprom;
     LinkHistory history;
-    // Ends the program at once; the program quits its event loop, tests record the call.
+    // Ends the program at once (ProgramEnding's; tests record the call).
     std::function<void()> endProgram;
 
     // The page controllers.

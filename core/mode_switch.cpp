@@ -65,10 +65,12 @@ void MainForm::switchOperatingMode()
         forms::waitMs(program.clock, kModeReloadWaitMs);
         if (result == kReloadFailed) {
             reportFirmwareReloadFailure();
-            // The adapter keeps the firmware it had: the window shows that mode
-            // again, and its settings are the ones applied.
-            state.gStateFlags(kFlagOperatingMode) = wasAccessPoint ? 1 : 0;
-            showModeLayout(w, wasAccessPoint);
+            // Which firmware runs after a failed reload is the adapter's to say:
+            // the window shows that mode, and its settings are the ones applied.
+            const bool accessPoint =
+                QV_CALL(program.adapters, VBQueryWLFirmwareModeSTAAP, &state.gCurAdapter) == kAccessPointFirmware;
+            state.gStateFlags(kFlagOperatingMode) = accessPoint ? 1 : 0;
+            showModeLayout(w, accessPoint);
         }
     }
 

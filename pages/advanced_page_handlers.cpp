@@ -31,7 +31,7 @@ AdvancedPageHandlers::AdvancedPageHandlers(MainForm& form)
     connect(page.cmdAdvUndo, &QPushButton::clicked, this, &AdvancedPageHandlers::cmdAdvUndo_Click);
 }
 
-void AdvancedPageHandlers::editedPage()
+void AdvancedPageHandlers::markAdvPageChanged()
 {
     page.cmdAdvUndo->setEnabled(true);
     page.cmdAdvApply->setEnabled(true);
@@ -41,26 +41,26 @@ void AdvancedPageHandlers::SetFragment_Scroll()
 {
     page.lblFragmentTitle->setText(thresholdTitle(1049, page.SetFragment->value()));
     page.lblFragment->setText(QString::number(page.SetFragment->value()));
-    editedPage();
+    markAdvPageChanged();
 }
 
 void AdvancedPageHandlers::SetRTS_CTS_Scroll()
 {
     page.lblCTSRTSTitle->setText(thresholdTitle(1050, page.SetRTS_CTS->value()));
     page.lblRTS_CTS->setText(QString::number(page.SetRTS_CTS->value()));
-    editedPage();
+    markAdvPageChanged();
 }
 
 void AdvancedPageHandlers::AuthMode_Click()
 {
-    editedPage();
+    markAdvPageChanged();
 }
 
 // Adapter selection shows the adapter's preamble through this list, and with
 // it offers the page's Apply.
 void AdvancedPageHandlers::Preamble_Click()
 {
-    editedPage();
+    markAdvPageChanged();
 }
 
 void AdvancedPageHandlers::cmdAdvApply_Click()
@@ -121,7 +121,7 @@ void AdvancedPageHandlers::cmdAdvRestore_Click()
     page.lblCTSRTSTitle->setText(thresholdTitle(1050, kThresholdOff));
     selectIfListed(*page.AuthMode, int64_t{defaults.AuthMode} - 1);
     selectIfListed(*page.Preamble, int64_t{defaults.Preamble} - 1);
-    editedPage();
+    markAdvPageChanged();
 }
 
 void AdvancedPageHandlers::cmdAdvUndo_Click()

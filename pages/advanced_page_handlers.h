@@ -32,7 +32,6 @@ public:
     // Puts the default values on the page; nothing is sent or stored.
     void cmdAdvRestore_Click();
     void cmdAdvUndo_Click();
-
-private:
-    void editedPage();
+    // Offers Undo and Apply for the page's edits.
+    void markAdvPageChanged();
 };

@@ -376,7 +376,8 @@ void ConfigurationPageHandlers::cmdConfCreate_Click()
 
 // Sends the profile named in the box to the adapter and makes it the active
 // one; under access-point firmware it switches the window to access-point mode
-// instead. A stored number that a control cannot show ends it there.
+// instead. A stored number that a control cannot show, or an adapter function
+// the library lacks, ends it there, silently.
 void ConfigurationPageHandlers::CmdConfActivate_Click()
 {
     const auto batch = program.registry.batch();
@@ -386,7 +387,12 @@ void ConfigurationPageHandlers::CmdConfActivate_Click()
     state.gStateFlags(kFlagBusy) = 1;
     resetAdapterInfoTail(state.gCurAdapter);
 
+    const auto endHere = [this] {
+        program.dialogs.setPointer(forms::Pointer::Normal);
+        state.gStateFlags(kFlagBusy) = 0;
+    };
     try {
+        const AdapterLibrary::FailureTrap trap(program.adapters);
         if (QV_CALL(program.adapters, VBQueryWLFirmwareModeSTAAP, &state.gCurAdapter) == 1) {
             info.APOption->setChecked(true);
             state.gStateFlags(kFlagOperatingMode) = 0;
@@ -405,8 +411,10 @@ void ConfigurationPageHandlers::CmdConfActivate_Click()
             sendProfile(form, position);
         }
     } catch (const RunTimeFailure&) {
-        program.dialogs.setPointer(forms::Pointer::Normal);
-        state.gStateFlags(kFlagBusy) = 0;
+        endHere();
+        return;
+    } catch (const AdapterLibraryFailure&) {
+        endHere();
         return;
     }
     state.gStateFlags(kFlagTransmitKey) = static_cast<int16_t>(state.gCurConfig.KeyInUse);

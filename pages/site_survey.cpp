@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -78,6 +79,7 @@ void SiteSurveyPageHandlers::connectHandlers()
     // control takes the click (the greyed list passes it on).
     new MouseUpFilter(*form.w.SSTab1->tabBar(), *this);
     new MouseUpFilter(page, *this);
+    QObject::connect(form.w.Timer3, &QTimer::timeout, &page, [this] { Timer3_Timer(); });
 }
 
 // The scan table keeps the new result even when the list cannot show it; the
@@ -253,4 +255,38 @@ void SiteSurveyPageHandlers::SSTab1_MouseUp()
         Rescan_Click();
     else if (mode == 1)
         form.macFilter.Reload_Click();
+}
+
+// The first of the strongest open networks; a signal must be above 0.
+void SiteSurveyPageHandlers::Timer3_Timer()
+{
+    state.gStateFlags(kFlagBusy) = 1;
+    int strongest = 0;
+    int32_t strongestSignal = 0;
+    for (int i = 1; i <= state.gSiteSurveyCount; ++i) {
+        const NDIS_WLAN_BSSID& entry = state.gSiteSurvey(i);
+        if (entry.Privacy == 0 && entry.Rssi > strongestSignal) {
+            strongest = i;
+            strongestSignal = entry.Rssi;
+        }
+    }
+    if (strongest != 0) {
+        const NDIS_WLAN_BSSID& entry = state.gSiteSurvey(strongest);
+        AdapterLibrary& adapters = program.adapters;
+        WLAdapterInfo& adapter = state.gCurAdapter;
+        QV_CALL(adapters, VBSetWLSSID, &adapter, surveySsid(entry).c_str());
+        QV_CALL(adapters, VBSetWLChannel, &adapter, surveyChannel(entry.Configuration.DSConfig));
+        QV_CALL(adapters, VBSetWLTxRateControl, &adapter, kAnyRate);
+        QV_CALL(adapters, VBSetWLNetworkType, &adapter, entry.InfrastructureMode);
+        QV_CALL(adapters, VBSetWLWEPStatus, &adapter, static_cast<int32_t>(entry.Privacy));
+        QV_CALL(adapters, VBSetWLPreambleMode, &adapter, kAutomaticPreamble);
+        QV_CALL(adapters, VBSetWLRestartNIC, &adapter);
+        QTreeWidget& list = *page.SiteSurveyListView;
+        for (int row = 0; row < list.topLevelItemCount(); ++row) {
+            if (list.topLevelItem(row)->data(0, kEntryRole).toInt() == strongest)
+                list.setCurrentItem(list.topLevelItem(row));
+        }
+    }
+    state.gStateFlags(kFlagBusy) = 0;
+    form.w.Timer3->stop();
 }

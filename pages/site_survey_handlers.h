@@ -23,6 +23,10 @@ public:
     void SiteSurveyListView_DblClick();
     // A mouse release on the tab control: fills the page's list while it is disabled.
     void SSTab1_MouseUp();
+    // The automatic connect of Timer3, which nothing starts: joins the open
+    // network of the last scan with the strongest signal, writes no driver
+    // value, and stops the timer.
+    void Timer3_Timer();
 
 private:
     void connectHandlers();

@@ -9,7 +9,8 @@
 
 class FormFixture : public ProgramFixture {
 protected:
-    FormFixture() : form_(program_, window_, tray_)
+    explicit FormFixture(const std::string& adapterLibrary = SimulatedAdapters::libraryPath())
+        : ProgramFixture(adapterLibrary), form_(program_, window_, tray_)
     {
         form_.endProgram = [this] { ++programEnded_; };
     }

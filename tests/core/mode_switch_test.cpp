@@ -120,13 +120,14 @@ TEST_F(ModeSwitch, AccessPointFirmwareAlreadyLoadedIsNotReloadedButStationFirmwa
     expectLayout(kStationLayout);
 }
 
-// The adapter keeps the firmware it had when the reload fails: after the
-// message the window shows that mode again and applies its settings.
-TEST_F(ModeSwitch, FailedReloadIsReportedOnceAndTheWindowStaysInTheAdaptersMode)
+// After a failed reload the window shows the mode of the firmware the adapter
+// reports, and applies that mode's settings.
+TEST_F(ModeSwitch, FailedReloadIsReportedOnceAndTheWindowShowsTheAdaptersMode)
 {
     struct Step {
         const char* name;
         bool reloadFails;
+        int32_t firmwareReported; // forced answer of the firmware query; -1: the adapter's own
         QRadioButton* LinkInfoPage::*clicked;
         QRadioButton* LinkInfoPage::*checkedAfter;
         int16_t modeAfter;
@@ -134,12 +135,15 @@ TEST_F(ModeSwitch, FailedReloadIsReportedOnceAndTheWindowStaysInTheAdaptersMode)
         const char* settingAppliedAfterReload; // a call of the mode's settings
     };
     const Step steps[] = {
-        {"station to access point fails", true, &LinkInfoPage::APOption, &LinkInfoPage::StationOption, 0,
+        {"station to access point fails", true, -1, &LinkInfoPage::APOption, &LinkInfoPage::StationOption, 0,
          kStationLayout, "VBQueryWLFirmwareModeSTAAP"}, // station activation asks for the firmware first
-        {"station to access point", false, &LinkInfoPage::APOption, &LinkInfoPage::APOption, 1, kAccessPointLayout,
-         "VBSetWLAPSSID"},
-        {"access point to station fails", true, &LinkInfoPage::StationOption, &LinkInfoPage::APOption, 1,
+        {"station to access point", false, -1, &LinkInfoPage::APOption, &LinkInfoPage::APOption, 1,
          kAccessPointLayout, "VBSetWLAPSSID"},
+        {"access point to station fails", true, -1, &LinkInfoPage::StationOption, &LinkInfoPage::APOption, 1,
+         kAccessPointLayout, "VBSetWLAPSSID"},
+        // The firmware went wrong half-way: the adapter now runs station firmware.
+        {"access point to station fails, station firmware reported", true, 0, &LinkInfoPage::StationOption,
+         &LinkInfoPage::StationOption, 0, kStationLayout, "VBQueryWLFirmwareModeSTAAP"},
     };
     startOpened();
     for (const Step& step : steps) {
@@ -149,6 +153,8 @@ TEST_F(ModeSwitch, FailedReloadIsReportedOnceAndTheWindowStaysInTheAdaptersMode)
         sim_.clearCallLog();
         if (step.reloadFails)
             sim_.forceResult("VBSetWLFirmwareReload", -1);
+        if (step.firmwareReported >= 0) // the query after the reload, and the one of the station activation
+            sim_.forceResult("VBQueryWLFirmwareModeSTAAP", step.firmwareReported, 2);
 
         (info().*step.clicked)->setChecked(true);
 
@@ -161,9 +167,15 @@ TEST_F(ModeSwitch, FailedReloadIsReportedOnceAndTheWindowStaysInTheAdaptersMode)
         expectLayout(step.layoutAfter);
         EXPECT_TRUE((info().*step.checkedAfter)->isChecked());
         const std::vector<std::string> calls = calledFunctions();
-        const auto reload = std::find(calls.begin(), calls.end(), "VBSetWLFirmwareReload");
-        ASSERT_NE(reload, calls.end());
-        EXPECT_NE(std::find(reload, calls.end(), step.settingAppliedAfterReload), calls.end());
+        auto next = std::find(calls.begin(), calls.end(), "VBSetWLFirmwareReload");
+        ASSERT_NE(next, calls.end());
+        ++next;
+        if (step.reloadFails) {
+            ASSERT_NE(next, calls.end());
+            EXPECT_EQ(*next, "VBQueryWLFirmwareModeSTAAP"); // the adapter is asked first
+            ++next;
+        }
+        EXPECT_NE(std::find(next, calls.end(), step.settingAppliedAfterReload), calls.end());
         EXPECT_EQ(dialogs_.pointer, forms::Pointer::Normal);
     }
 }

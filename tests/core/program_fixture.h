@@ -13,16 +13,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <unistd.h>
 
 class ProgramFixture : public testing::Test {
 protected:
-    ProgramFixture()
+    // A run-time failure of the adapter library fails the test unless
+    // onLibraryFailure_ takes it.
+    explicit ProgramFixture(const std::string& adapterLibrary = SimulatedAdapters::libraryPath())
         : folder_(makeFolder()), hivePath_((folder_ / "registry.reg").string()), hive_(setHivePath(hivePath_)),
-          secrets_(hivePath_), registry_(hive_, secrets_),
-          adapters_(SimulatedAdapters::libraryPath(),
-                    [](const std::string& message) { ADD_FAILURE() << "adapter library: " << message; }),
+          secrets_(hivePath_), registry_(hive_, secrets_), sim_(adapterLibrary),
+          adapters_(adapterLibrary,
+                    [this](const std::string& message) {
+                        if (onLibraryFailure_)
+                            onLibraryFailure_(message);
+                        else
+                            ADD_FAILURE() << "adapter library: " << message;
+                    }),
           program_(dialogs_, clock_, registry_, adapters_, folder_.string(), lockName())
     {
     }
@@ -54,6 +62,7 @@ protected:
     RegEdit registry_;
     forms::RecordingDialogs dialogs_;
     forms::VirtualClock clock_;
+    std::function<void(const std::string&)> onLibraryFailure_;
     SimulatedAdapters sim_;
     AdapterLibrary adapters_;
     ProgramContext program_;

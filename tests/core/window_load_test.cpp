@@ -4,7 +4,7 @@
 #include "core/link_info_page.h"
 #include "core/registry_paths.h"
 #include "core/registry_probes.h"
-#include "core/termination_signals.h"
+#include "core/program_ending.h"
 #include "pages/advanced_page.h"
 #include "pages/configuration_page.h"
 #include "platform/forms/text_helpers.h"
@@ -13,6 +13,7 @@
 #include "tests/core/form_fixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -472,36 +473,93 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowLoadEnd,
                                          EndCase{"WindowClosedBySystem", 7, false, kHandBackAndClose}),
                          [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
-class WindowLoadSignal : public WindowLoad, public testing::WithParamInterface<int> {};
+// Closes a box still open after a few seconds, so that a fault fails the test
+// instead of hanging it. A timer of its own: boxes hold back every QTimer.
+class BoxWatchdog : public QObject {
+public:
+    BoxWatchdog() { startTimer(5000); }
 
-TEST_P(WindowLoadSignal, EndsTheProgramAsExitDoes)
+protected:
+    void timerEvent(QTimerEvent*) override
+    {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->hide();
+    }
+};
+
+struct SignalCase {
+    const char* name;
+    int signal;
+    bool inEventLoop; // else during window load, before the window's event loop runs
+    bool boxOpen;     // a message box is open when the signal comes
+    bool processEnds; // else the window's event loop is left
+};
+
+class WindowLoadSignal : public WindowLoad, public testing::WithParamInterface<SignalCase> {};
+
+// The process end is recorded; it leaves the window's event loop where one
+// runs, as the real end leaves everything.
+TEST_P(WindowLoadSignal, ClosesTheBoxesRunsExitOnceAndEnds)
 {
+    constexpr int kProcessEnded = 3;
+    constexpr int kTimedOut = 4;
+    const SignalCase& c = GetParam();
     prepare({Adapter{}});
     start();
     sim_.clearCallLog();
 
-    TerminationSignals terminations;
-    ASSERT_TRUE(terminations.installed());
-    int received = 0;
-    QObject::connect(&terminations, &TerminationSignals::requested, [&](int number) {
-        received = number;
-        form_.Exitprg_Click();
+    int processEnds = 0;
+    bool boxOpenAtEnd = false;
+    ProgramEnding ending(form_, [&] {
+        ++processEnds;
+        boxOpenAtEnd = QApplication::activeModalWidget() != nullptr;
+        if (c.inEventLoop) // out of exec(), exit() would end the event loops still to come
+            QCoreApplication::exit(kProcessEnded);
     });
+    ASSERT_TRUE(ending.signalsInstalled());
+    forms::QtDialogs boxes;
+    BoxWatchdog watchdog;
+    auto signalNow = [&] {
+        ASSERT_EQ(raise(c.signal), 0);
+        if (c.boxOpen)
+            boxes.messageBox(QStringLiteral("A question"), forms::MsgButtons::Ok, forms::MsgIcon::Question,
+                             std::nullopt);
+    };
 
-    ASSERT_EQ(raise(GetParam()), 0);
-    for (int i = 0; i < 200 && programEnded_ == 0; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (c.inEventLoop) {
+        QTimer::singleShot(0, signalNow);
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(kTimedOut); });
+        guard.start(10000);
+        EXPECT_EQ(ending.exec(), c.processEnds ? kProcessEnded : 0);
+    } else {
+        // The box's own event loop is the only one running.
+        signalNow();
+    }
 
-    EXPECT_EQ(received, GetParam());
-    EXPECT_EQ(programEnded_, 1);
+    EXPECT_EQ(processEnds, c.processEnds ? 1 : 0);
+    EXPECT_FALSE(boxOpenAtEnd);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(sim_.callLog(), kHandBackAndClose);
     EXPECT_FALSE(tray_.exists());
+
+    // Exit has run: a further signal changes nothing.
+    ASSERT_EQ(raise(c.signal), 0);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(processEnds, c.processEnds ? 1 : 0);
+    EXPECT_EQ(sim_.callLog(), kHandBackAndClose);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WindowLoadSignal, testing::Values(SIGTERM, SIGINT),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGTERM ? "SIGTERM" : "SIGINT");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowLoadSignal,
+    testing::Values(SignalCase{"SIGTERMInABoxDuringWindowLoad", SIGTERM, false, true, true},
+                    SignalCase{"SIGINTInABoxDuringWindowLoad", SIGINT, false, true, true},
+                    SignalCase{"SIGTERMInABoxOfAHandler", SIGTERM, true, true, true},
+                    SignalCase{"SIGTERMWhileTheWindowWaits", SIGTERM, true, false, false},
+                    SignalCase{"SIGINTWhileTheWindowWaits", SIGINT, true, false, false}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowLoad, MenuEntriesShowTheWindowOnTheirTabWithoutTheStatusTimer)
 {

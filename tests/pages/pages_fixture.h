@@ -54,6 +54,8 @@ inline std::string pagesWorld(WorldOptions options = {})
 
 class PagesFixture : public FormFixture {
 protected:
+    using FormFixture::FormFixture;
+
     static constexpr const char* kInstance = "0007";
 
     void startWith(WorldOptions options = {})

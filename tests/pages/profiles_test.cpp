@@ -11,6 +11,8 @@
 #include <QSlider>
 #include <QTabWidget>
 
+#include <filesystem>
+
 namespace {
 
 const std::vector<std::string> kProfileValueOrder = {
@@ -24,6 +26,7 @@ const std::string kHexKey26 = "0102030405060708090A0B0C0D";
 
 class ProfilesTest : public PagesFixture {
 protected:
+    using PagesFixture::PagesFixture;
     void SetUp() override { startWith(); }
 
     // Create as the user runs it: the name typed into the box, then the button.
@@ -382,6 +385,47 @@ TEST_F(ProfilesTest, ActivateEndsAtAStoredNumberItsListCannotShow)
     EXPECT_EQ(dialogs_.pointer, forms::Pointer::Normal);
     EXPECT_EQ(ownValue("DefaultProfileLink"), " 1");
     EXPECT_TRUE(dialogs_.shown.empty());
+}
+
+// A copy of the adapter library that lacks VBSetWLRTSCTSThreshold.
+class ProfilesWithoutRtsCtsTest : public ProfilesTest {
+protected:
+    ProfilesWithoutRtsCtsTest()
+        : ProfilesTest((std::filesystem::path(SimulatedAdapters::libraryPath()).parent_path()
+                        / "libQv12appWithoutRtsCts.so")
+                           .string())
+    {
+    }
+};
+
+// Activate traps the missing function: it ends there without a message and
+// the program goes on. Elsewhere the same function is still the program's
+// run-time failure.
+TEST_F(ProfilesWithoutRtsCtsTest, ActivateEndsAtAMissingAdapterFunction)
+{
+    program_.state.gCurConfig.SSID = "Morvane-Office";
+    create("Default");
+    const int16_t transmitKey = program_.state.gStateFlags(kFlagTransmitKey);
+
+    activate(0);
+
+    const std::vector<std::string> calls = setCalls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "VBSetWLFragmentationThreshold(2305)");
+    EXPECT_EQ(program_.state.gStateFlags(kFlagBusy), 0);
+    EXPECT_EQ(program_.state.gStateFlags(kFlagTransmitKey), transmitKey);
+    EXPECT_EQ(dialogs_.pointer, forms::Pointer::Normal);
+    EXPECT_EQ(ownValue("DefaultProfileLink"), " 1"); // as Create wrote it
+    EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_EQ(programEnded_, 0);
+
+    std::vector<std::string> failures;
+    onLibraryFailure_ = [&](const std::string& message) { failures.push_back(message); };
+    window_.advancedPage->cmdAdvApply->setEnabled(true);
+    EXPECT_THROW(form_.advanced.cmdAdvApply_Click(), AdapterLibraryFailure);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].starts_with("Run-time error '453':\n\nCan't find DLL entry point VBSetWLRTSCTSThreshold"))
+        << failures[0];
 }
 
 class ProfilesUnderAccessPointFirmwareTest : public ProfilesTest {

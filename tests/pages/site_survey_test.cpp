@@ -8,12 +8,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <climits>
@@ -292,6 +294,39 @@ TEST_F(SiteSurveyTest, ConnectJoinsAnOpenNetworkAndWritesTheDriverKey)
     EXPECT_FALSE(page().ConnectButton->isEnabled());
     EXPECT_FALSE(conf().cmdConfApply->isEnabled());
     EXPECT_EQ(program_.state.gCurConfig.SSID.raw(), before.SSID.raw());
+    EXPECT_EQ(program_.state.gStateFlags(kFlagBusy), 0);
+}
+
+// Nothing in the window starts Timer3; started here, it joins the first of the
+// strongest open networks of the last scan, writes no driver value, and stops.
+TEST_F(SiteSurveyTest, AutomaticConnectJoinsTheFirstStrongestOpenNetworkOnce)
+{
+    std::string world = pagesWorld();
+    const std::size_t networks = world.find(R"("networks": [)");
+    const std::size_t stations = world.find(R"("stations")");
+    world.replace(networks, stations - networks, R"("networks": [
+        {"bssid": "00:0B:3B:10:00:02", "ssid": "Harbour", "channel": 1, "signal": -40, "wep": true, "mode": "infrastructure"},
+        {"bssid": "00:0B:3B:10:00:03", "ssid": "Annex", "channel": 11, "signal": -70, "wep": false, "mode": "infrastructure"},
+        {"bssid": "02:1C:44:7E:90:05", "ssid": "Workshop", "channel": 3, "signal": -50, "wep": false, "mode": "adhoc"},
+        {"bssid": "00:0B:3B:10:00:01", "ssid": "Morvane-Office", "channel": 6, "signal": -50, "wep": false, "mode": "infrastructure"}],
+      )");
+    reloadWorld(world);
+    search();
+    ASSERT_EQ(list().topLevelItemCount(), 4);
+
+    window_.Timer3->start(0);
+    for (int i = 0; i < 20 && window_.Timer3->isActive(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(window_.Timer3->isActive());
+    EXPECT_EQ(setCalls(), (std::vector<std::string>{"VBSetWLSSID(\"Workshop\")", "VBSetWLChannel(3)",
+                                                    "VBSetWLTxRateControl(15)", "VBSetWLNetworkType(0)",
+                                                    "VBSetWLWEPStatus(0)", "VBSetWLPreambleMode(3)",
+                                                    "VBSetWLRestartNIC()"}));
+    ASSERT_NE(list().currentItem(), nullptr);
+    EXPECT_EQ(list().currentItem()->text(0), "Workshop");
+    EXPECT_EQ(driverValue("SSID"), "");
     EXPECT_EQ(program_.state.gStateFlags(kFlagBusy), 0);
 }
 

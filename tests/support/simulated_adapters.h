@@ -19,7 +19,9 @@ public:
         return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "libQv12app.so").string();
     }
 
-    SimulatedAdapters() : handle_(dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_LOCAL))
+    // The library beside the test program by default, or a copy of it at that path.
+    explicit SimulatedAdapters(const std::string& path = libraryPath())
+        : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
     {
         if (!handle_)
             throw std::runtime_error(dlerror());
