@@ -41,14 +41,25 @@ void showCaption(QLabel& label, const QString& text)
         label.setFixedSize(needed);
 }
 
+// A progress bar repaints itself at once when its value moves, apart from the
+// tick's other changes; held back, it is painted with them in one pass.
+void showPercent(QProgressBar& bar, int value)
+{
+    if (bar.value() == value)
+        return;
+    bar.setUpdatesEnabled(false);
+    bar.setValue(value);
+    bar.setUpdatesEnabled(true); // schedules the bar's repaint
+}
+
 void showLinkDisplay(LinkInfoPage& page, ProgramState& state, const LinkDisplay& display)
 {
     if (display.linkQualityCaption)
         showCaption(*page.LinkQuality, *display.linkQualityCaption);
     if (display.signalCaption)
         showCaption(*page.LinkStrengthLabel, *display.signalCaption);
-    page.LinkStatusPB->setValue(display.linkPercent.value_or(0));
-    page.LinkStrengthPB->setValue(display.signalPercent.value_or(0));
+    showPercent(*page.LinkStatusPB, display.linkPercent.value_or(0));
+    showPercent(*page.LinkStrengthPB, display.signalPercent.value_or(0));
     if (display.linkPercent)
         state.gLinkPercent = *display.linkPercent;
     if (display.signalPercent)

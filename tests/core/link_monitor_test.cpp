@@ -514,8 +514,8 @@ TEST_F(LinkMonitorPaintTest, TicksWhoseAnswersDidNotMoveRepaintNothing)
     EXPECT_TRUE(called("VBGetTxRxFrameCount"));
 }
 
-// Moving figures repaint where they are shown; the rest of the page, the tabs
-// and the buttons stay as they were.
+// Moving figures repaint where they are shown, in one pass a tick; the rest of
+// the page, the tabs and the buttons stay as they were.
 TEST_F(LinkMonitorPaintTest, MovingFiguresRepaintOnlyThemselves)
 {
     const QString firstCaption = page().LinkStrengthLabel->text();
@@ -528,6 +528,7 @@ TEST_F(LinkMonitorPaintTest, MovingFiguresRepaintOnlyThemselves)
     EXPECT_NE(page().LinkStrengthLabel->text(), firstCaption) << "the signal moved";
     EXPECT_GT(counter.painted["LinkStrengthLabel"], 0);
     EXPECT_GT(counter.painted["TxFrameStatus"], 0);
+    EXPECT_LE(counter.painted["MainWindow"], 8) << "one pass a tick";
     for (const char* still : {"qt_tabwidget_tabbar", "StationOption", "AdapterList", "ChannelStatus", "MACStatus",
                               "DisplayUnit", "CmdInfoScan", "Submit"})
         EXPECT_EQ(counter.painted[still], 0) << still;
