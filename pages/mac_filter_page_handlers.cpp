@@ -30,6 +30,8 @@ std::string entryNumber(int index) { return std::to_string(index + 1); }
 // twelve hexadecimal digits, with any of the usual separators between them.
 bool isUnusedOrAddress(const QString& text)
 {
+    if (text.trimmed().isEmpty())
+        return true;
     int digits = 0;
     for (const QChar c : text) {
         if (c.unicode() <= 0xFF && hexDigitValue(c.toLatin1()) >= 0)
@@ -37,7 +39,7 @@ bool isUnusedOrAddress(const QString& text)
         else if (c != u' ' && c != u':' && c != u'-' && c != u'.')
             return false;
     }
-    return digits == 0 || digits == 12;
+    return digits == 12;
 }
 
 int32_t storedFilterMode(RegEdit& registry)

@@ -117,6 +117,7 @@ TEST_F(MacFilterPageTest, ApplyRefusesABoxThatHoldsNoAddressAndSendsNothing)
         "0x000b3b551001",
         "00:0b:3b:55:10:01,",
         "00 0B 3B 55 10 \u00c9",
+        "--:--",
     };
     for (const char* text : refused) {
         SCOPED_TRACE(text);
