@@ -18,14 +18,48 @@ namespace {
 
 constexpr int kStatusRefreshMs = 1500;
 
+// The timers refresh the boxes whether or not the adapter's answers moved: a
+// box is set only when its text changes, so an unchanged tick repaints nothing
+// and a selection the user made in it stays.
+void showText(QLineEdit& box, const QString& text)
+{
+    if (box.text() != text)
+        box.setText(text);
+}
+
+// The link captions change with the signal. A label free to take the size of
+// its text lays the whole page out again and repaints it at each change; held
+// at a fixed size that only grows to the widest caption shown, it repaints
+// itself alone.
+void showCaption(QLabel& label, const QString& text)
+{
+    if (label.text() == text)
+        return;
+    label.setText(text);
+    const QSize needed = label.sizeHint().expandedTo(label.minimumSize());
+    if (needed != label.minimumSize() || needed != label.maximumSize())
+        label.setFixedSize(needed);
+}
+
+// A progress bar repaints itself at once when its value moves, apart from the
+// tick's other changes; held back, it is painted with them in one pass.
+void showPercent(QProgressBar& bar, int value)
+{
+    if (bar.value() == value)
+        return;
+    bar.setUpdatesEnabled(false);
+    bar.setValue(value);
+    bar.setUpdatesEnabled(true); // schedules the bar's repaint
+}
+
 void showLinkDisplay(LinkInfoPage& page, ProgramState& state, const LinkDisplay& display)
 {
     if (display.linkQualityCaption)
-        page.LinkQuality->setText(*display.linkQualityCaption);
+        showCaption(*page.LinkQuality, *display.linkQualityCaption);
     if (display.signalCaption)
-        page.LinkStrengthLabel->setText(*display.signalCaption);
-    page.LinkStatusPB->setValue(display.linkPercent.value_or(0));
-    page.LinkStrengthPB->setValue(display.signalPercent.value_or(0));
+        showCaption(*page.LinkStrengthLabel, *display.signalCaption);
+    showPercent(*page.LinkStatusPB, display.linkPercent.value_or(0));
+    showPercent(*page.LinkStrengthPB, display.signalPercent.value_or(0));
     if (display.linkPercent)
         state.gLinkPercent = *display.linkPercent;
     if (display.signalPercent)
@@ -44,18 +78,18 @@ void MainForm::Timer1_Timer()
     const int32_t channel = QV_CALL(program.adapters, VBQueryWLChannel, adapter);
     if (channel != -1) {
         state.gCurConfig.Channel = channel;
-        page.ChannelStatus->setText(QString::number(channel));
+        showText(*page.ChannelStatus, QString::number(channel));
     }
 
     uint8_t mac[6] = {};
     if (QV_CALL(program.adapters, VBGetNICAdapterMAC, adapter, mac) == 0)
-        page.MACStatus->setText(QString::fromLatin1(macText(mac)));
+        showText(*page.MACStatus, QString::fromLatin1(macText(mac)));
 
     const std::optional<QString> rate = state.gStateFlags(kFlagOperatingMode) == 1
                                             ? basicRateText(QV_CALL(program.adapters, VBQueryWLBasicRate, adapter))
                                             : txRateText(QV_CALL(program.adapters, VBQueryWLCurrentTxRate, adapter));
     if (rate)
-        page.TxRateStatus->setText(*rate);
+        showText(*page.TxRateStatus, *rate);
 
     const SsidQuery query = ssidQueryFor(QV_CALL(program.adapters, VBQueryWLPortStatus, adapter));
     char ssid[33] = {};
@@ -71,7 +105,7 @@ void MainForm::Timer1_Timer()
         result = QV_CALL(program.adapters, VBQueryWLSSID, adapter, ssid);
         break;
     }
-    page.SSIDStatus->setText(ssidText(query, result, ssid));
+    showText(*page.SSIDStatus, ssidText(query, result, ssid));
 
     state.gStateFlags(kFlagBusy) = 0;
     w.Timer1->setInterval(kStatusRefreshMs);
@@ -117,8 +151,8 @@ void MainForm::Timer2_Timer()
 
     uint32_t frames[2] = {};
     if (QV_CALL(program.adapters, VBGetTxRxFrameCount, adapter, frames) == 0) {
-        page.TxFrameStatus->setText(QString::number(frames[0]));
-        page.RxFrameStatus->setText(QString::number(frames[1]));
+        showText(*page.TxFrameStatus, QString::number(frames[0]));
+        showText(*page.RxFrameStatus, QString::number(frames[1]));
     }
 }
 

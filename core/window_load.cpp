@@ -200,11 +200,12 @@ void MainForm::Command4_Click()
 void MainForm::HelpButton_Click()
 {
     const QString path = QString::fromStdString(program.programFolder) + "/" + kHelpFileName;
+    // The path stands on a line of its own, so the message box does not wrap it.
     QString problem;
     if (!QFileInfo(path).isFile())
-        problem = QStringLiteral("The help file %1 is missing.").arg(path);
+        problem = QStringLiteral("The help file is missing:\n%1").arg(path);
     else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        problem = QStringLiteral("No viewer for web pages could be started to show the help file %1.").arg(path);
+        problem = QStringLiteral("No viewer for web pages could be started to show the help file:\n%1").arg(path);
     if (!problem.isEmpty())
         program.dialogs.messageBox(problem, forms::MsgButtons::Ok, forms::MsgIcon::Warning, forms::loadString(1072));
 }

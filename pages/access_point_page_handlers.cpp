@@ -118,6 +118,9 @@ void AccessPointPageHandlers::cmdAPConfRestore_Click()
         slider->setValue(kThresholdOff);
     for (QLabel* value : {page.AP_lblFragment, page.AP_lblRTS_CTS})
         value->setText(QString::number(kThresholdOff));
+    // A slider set from code runs no scroll handler: the titles follow here.
+    page.AP_lblFragmentTitle->setText(thresholdTitle(1049, page.AP_SetFragment->value()));
+    page.AP_lblCTSRTSTitle->setText(thresholdTitle(1050, page.AP_SetRTS_CTS->value()));
 }
 
 void AccessPointPageHandlers::cmdAPConfUndo_Click()

@@ -44,8 +44,8 @@ AdvancedPage::AdvancedPage(QWidget* parent)
     Label6 = named<QLabel>("Label6", frameSecurity);
     AuthMode = named<QComboBox>("AuthMode", frameSecurity);
 
-    Label14 = named<QLabel>("Label14", this);
-    Preamble = named<QComboBox>("Preamble", this);
+    Label14 = named<QLabel>("Label14", frameSecurity);
+    Preamble = named<QComboBox>("Preamble", frameSecurity);
 
     cmdAdvRestore = named<QPushButton>("cmdAdvRestore", this);
     cmdAdvUndo = named<QPushButton>("cmdAdvUndo", this);
@@ -56,16 +56,14 @@ AdvancedPage::AdvancedPage(QWidget* parent)
                      lblFragment);
     addThresholdRows(thresholds, 2, ThresholdKind::RtsCts, lblCTSRTSTitle, SetRTS_CTS, lblRTS_CTS);
 
+    // The preamble shares the frame's label column, so both lists line up.
     auto* security = new QFormLayout(frameSecurity);
     security->addRow(Label6, AuthMode);
-
-    auto* preamble = new QFormLayout;
-    preamble->addRow(Label14, Preamble);
+    security->addRow(Label14, Preamble);
 
     auto* page = new QVBoxLayout(this);
     page->addWidget(Frame6);
     page->addWidget(frameSecurity);
-    page->addLayout(preamble);
     page->addStretch();
     page->addLayout(rightAlignedRow({cmdAdvRestore, cmdAdvUndo, cmdAdvApply}));
 }

@@ -37,10 +37,10 @@ public:
     QSlider* SetRTS_CTS;
     QLabel* lblRTS_CTS;
 
+    // The authentication and preamble lists with their labels.
     QGroupBox* frameSecurity;
     QLabel* Label6;
     QComboBox* AuthMode;
-
     QLabel* Label14;
     QComboBox* Preamble;
 

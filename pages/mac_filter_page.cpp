@@ -18,6 +18,8 @@ constexpr int kRowsPerColumn = kMacFilterEntries / 2;
 
 } // namespace
 
+QString macFilterRowLabel(int index) { return QStringLiteral("%1.").arg(index, 2, 10, QLatin1Char('0')); }
+
 MacFilterPage::MacFilterPage(QWidget* parent)
     : QWidget(parent)
 {
@@ -27,7 +29,7 @@ MacFilterPage::MacFilterPage(QWidget* parent)
     fmMAC = named<QGroupBox>("fmMAC", this);
     auto* boxes = new QGridLayout(fmMAC);
     for (int i = 0; i < kMacFilterEntries; ++i) {
-        auto* rowLabel = new QLabel(QStringLiteral("%1.").arg(i, 2, 10, QLatin1Char('0')), fmMAC);
+        auto* rowLabel = new QLabel(macFilterRowLabel(i), fmMAC);
         MACfilter00[i] = new QLineEdit(fmMAC);
         MACfilter00[i]->setObjectName(QStringLiteral("MACfilter00_%1").arg(i));
         const int row = i % kRowsPerColumn;

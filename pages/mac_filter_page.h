@@ -15,6 +15,9 @@ class QPushButton;
 
 inline constexpr int kMacFilterEntries = 16;
 
+// The label of box index's row: "00." to "15.".
+QString macFilterRowLabel(int index);
+
 class MacFilterPage : public QWidget {
     Q_OBJECT
 

@@ -26,6 +26,22 @@ constexpr int kStationListWaitMs = 3000;
 
 std::string entryNumber(int index) { return std::to_string(index + 1); }
 
+// A box is left empty (blanks only) for an unused entry, or holds an address:
+// twelve hexadecimal digits, with any of the usual separators between them.
+bool isUnusedOrAddress(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    int digits = 0;
+    for (const QChar c : text) {
+        if (c.unicode() <= 0xFF && hexDigitValue(c.toLatin1()) >= 0)
+            ++digits;
+        else if (c != u' ' && c != u':' && c != u'-' && c != u'.')
+            return false;
+    }
+    return digits == 12;
+}
+
 int32_t storedFilterMode(RegEdit& registry)
 {
     const int32_t mode = readNumber(registry, regpath::securityValue("AP_MACFilterMode"));
@@ -52,6 +68,8 @@ MacFilterPageHandlers::MacFilterPageHandlers(MainForm& form)
 // failed query never empties the boxes and the stored list.
 void MacFilterPageHandlers::cmdMacApply_Click()
 {
+    if (!filterBoxesHoldAddresses())
+        return;
     const auto batch = program.registry.batch();
     ProgramState& state = program.state;
     AdapterLibrary& adapters = program.adapters;
@@ -92,6 +110,26 @@ void MacFilterPageHandlers::cmdMacApply_Click()
         program.dialogs.messageBox(QStringLiteral("The adapter did not report its MAC filter list back. The list "
                                                   "sent to it is shown and stored."),
                                    forms::MsgButtons::Ok, forms::MsgIcon::Warning, forms::loadString(1072));
+}
+
+// A box that holds neither an address nor nothing is shown to the user, and the
+// list is not sent: the adapter would be given another address, or none.
+bool MacFilterPageHandlers::filterBoxesHoldAddresses()
+{
+    for (int i = 0; i < kMacFilterEntries; ++i) {
+        QLineEdit& box = *page.MACfilter00[i];
+        if (isUnusedOrAddress(box.text()))
+            continue;
+        box.setFocus();
+        box.selectAll();
+        program.dialogs.messageBox(QStringLiteral("MAC address %1 \"%2\" is not valid.\n"
+                                                  "Please input 12 hexadecimal digits, for example "
+                                                  "00 0A 1B 2C 3D 4E.")
+                                       .arg(macFilterRowLabel(i), box.text()),
+                                   forms::MsgButtons::Ok, forms::MsgIcon::Question, forms::loadString(1072));
+        return false;
+    }
+    return true;
 }
 
 void MacFilterPageHandlers::cmdMacRestore_Click()

@@ -13,7 +13,9 @@ public:
     explicit MacFilterPageHandlers(MainForm& form);
 
     // Sends the filter type and the sixteen addresses, reads the list back from
-    // the adapter, shows it and stores it under the program's key.
+    // the adapter, shows it and stores it under the program's key. A box that
+    // holds text other than an address is named in a message, and nothing is
+    // sent or stored.
     void cmdMacApply_Click();
     // Filter type "Disable" and no addresses, on the page only.
     void cmdMacRestore_Click();
@@ -33,5 +35,6 @@ public:
 
 private:
     void markChanged();
+    bool filterBoxesHoldAddresses();
     void connectHandlers();
 };

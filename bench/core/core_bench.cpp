@@ -1,7 +1,8 @@
 // The program's start (window, start-up, window load) against the default
 // simulated world, with waits on the virtual clock so only the work counts;
 // and the program idling for a minute of real time with its window open and
-// its timers running: the CPU time it uses and its peak memory.
+// its timers running: the CPU time it uses and its peak memory, beside a
+// minimal Qt window idling for the same minute in the same run.
 
 #include "core/form_initialize.h"
 #include "core/main_form.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
 #include <QTimer>
 
 #include <dlfcn.h>
@@ -134,6 +136,23 @@ double cpuSeconds(const rusage& usage)
            + static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Runs the event loop for the idle minute and reports the CPU time the process
+// used in it.
+void idleForAMinute(benchmark::State& state)
+{
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+
+    QEventLoop idle;
+    QTimer::singleShot(kIdleSeconds * 1000, &idle, &QEventLoop::quit);
+    idle.exec();
+
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    state.counters["cpu_seconds"] = cpuSeconds(after) - cpuSeconds(before);
+    state.counters["cpu_percent"] = 100.0 * (cpuSeconds(after) - cpuSeconds(before)) / kIdleSeconds;
+}
+
 void BM_IdleMinuteWithTheWindowOpen(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -147,22 +166,27 @@ void BM_IdleMinuteWithTheWindowOpen(benchmark::State& state)
 
         int linkTicks = 0;
         QObject::connect(started.window.Timer2, &QTimer::timeout, [&linkTicks] { ++linkTicks; });
-        rusage before{};
-        getrusage(RUSAGE_SELF, &before);
-
-        QEventLoop idle;
-        QTimer::singleShot(kIdleSeconds * 1000, &idle, &QEventLoop::quit);
-        idle.exec();
-
-        rusage after{};
-        getrusage(RUSAGE_SELF, &after);
-        state.counters["cpu_seconds"] = cpuSeconds(after) - cpuSeconds(before);
-        state.counters["cpu_percent"] = 100.0 * (cpuSeconds(after) - cpuSeconds(before)) / kIdleSeconds;
-        state.counters["peak_rss_MiB"] = static_cast<double>(after.ru_maxrss) / 1024.0;
+        idleForAMinute(state);
         state.counters["link_ticks"] = linkTicks;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        state.counters["peak_rss_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
 }
 BENCHMARK(BM_IdleMinuteWithTheWindowOpen)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The peer: a minimal Qt window (a label in a shown widget) idling in the same
+// process for the same minute, after the program's own window has gone.
+void BM_IdleMinuteMinimalQtWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QWidget window;
+        QLabel label(QStringLiteral("Idle"), &window);
+        window.show();
+        idleForAMinute(state);
+    }
+}
+BENCHMARK(BM_IdleMinuteMinimalQtWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -473,4 +473,25 @@ TEST_F(MainWindowLayout, OptionGroupsAreIndependent)
     EXPECT_TRUE(sec.ASCIIOption->isChecked());
 }
 
+// The preamble list and its label sit in the frame with the authentication
+// list, and the two lists start at the same place.
+TEST_F(MainWindowLayout, PreambleSharesTheAuthenticationFrameAndColumn)
+{
+    const AdvancedPage& adv = *w.advancedPage;
+    w.SSTab1->setCurrentWidget(w.advancedPage);
+    w.show();
+    const QRect frame = adv.frameSecurity->rect();
+    for (QWidget* inside : std::vector<QWidget*>{adv.Label14, adv.Preamble, adv.Label6, adv.AuthMode}) {
+        SCOPED_TRACE(inside->objectName().toStdString());
+        const QRect shown(inside->mapTo(adv.frameSecurity, QPoint(0, 0)), inside->size());
+        EXPECT_TRUE(frame.contains(shown));
+        EXPECT_TRUE(inside->isVisible());
+    }
+    const QPoint preamble = adv.Preamble->mapTo(w.advancedPage, QPoint(0, 0));
+    const QPoint authentication = adv.AuthMode->mapTo(w.advancedPage, QPoint(0, 0));
+    EXPECT_EQ(preamble.x(), authentication.x());
+    EXPECT_GT(preamble.y(), authentication.y());
+    EXPECT_EQ(adv.Preamble->width(), adv.AuthMode->width());
+}
+
 } // namespace

@@ -2,13 +2,17 @@
 #include "core/link_info_page.h"
 #include "tests/core/form_fixture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -448,6 +452,86 @@ TEST_F(LinkMonitorTest, StatusTimerShowsAnyForAConfiguredSsidWhileNotJoined)
     form_.Timer1_Timer();
 
     EXPECT_EQ(page().SSIDStatus->text(), "Any");
+}
+
+// Counts the paint events of a window's widgets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& window)
+    {
+        window.installEventFilter(this);
+        for (QWidget* child : window.findChildren<QWidget*>())
+            child->installEventFilter(this);
+    }
+
+    std::map<std::string, int> painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++painted[watched->objectName().isEmpty() ? watched->metaObject()->className()
+                                                      : watched->objectName().toStdString()];
+        return false;
+    }
+};
+
+class LinkMonitorPaintTest : public LinkMonitorTest {
+protected:
+    // Link Info shown and filled once.
+    void SetUp() override
+    {
+        startJoined();
+        window_.SSTab1->setCurrentIndex(0);
+        window_.show();
+        tickBoth();
+    }
+
+    void tickBoth()
+    {
+        form_.Timer1_Timer();
+        form_.Timer2_Timer();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+};
+
+// The timers ask the adapter every time; what it answers the same as before is
+// not set again: nothing is repainted and a selection in a box stays.
+TEST_F(LinkMonitorPaintTest, TicksWhoseAnswersDidNotMoveRepaintNothing)
+{
+    tickBoth(); // the averages settle on the same sample
+    page().MACStatus->selectAll();
+    QCoreApplication::processEvents();
+    sim_.clearCallLog();
+
+    PaintCounter counter(window_);
+    tickBoth();
+
+    EXPECT_TRUE(counter.painted.empty()) << ::testing::PrintToString(counter.painted);
+    EXPECT_EQ(page().MACStatus->selectedText(), "00:0B:3B:4D:21:7A");
+    EXPECT_TRUE(called("VBQueryWLChannel")) << "the adapter is still asked";
+    EXPECT_TRUE(called("VBGetTxRxFrameCount"));
+}
+
+// Moving figures repaint where they are shown, in one pass a tick; the rest of
+// the page, the tabs and the buttons stay as they were.
+TEST_F(LinkMonitorPaintTest, MovingFiguresRepaintOnlyThemselves)
+{
+    const QString firstCaption = page().LinkStrengthLabel->text();
+    PaintCounter counter(window_);
+    for (int second = 0; second < 8; ++second) {
+        sim_.advanceMs(1000);
+        tickBoth();
+    }
+
+    EXPECT_NE(page().LinkStrengthLabel->text(), firstCaption) << "the signal moved";
+    EXPECT_GT(counter.painted["LinkStrengthLabel"], 0);
+    EXPECT_GT(counter.painted["TxFrameStatus"], 0);
+    EXPECT_LE(counter.painted["MainWindow"], 8) << "one pass a tick";
+    for (const char* still : {"qt_tabwidget_tabbar", "StationOption", "AdapterList", "ChannelStatus", "MACStatus",
+                              "DisplayUnit", "CmdInfoScan", "Submit"})
+        EXPECT_EQ(counter.painted[still], 0) << still;
 }
 
 } // namespace

@@ -599,7 +599,8 @@ TEST_F(WindowLoad, HelpOpensTheHelpFileBesideTheProgram)
     window_.HelpButton->click();
     EXPECT_TRUE(recorder.urls.empty());
     ASSERT_EQ(dialogs_.shown.size(), 1u); // no help file yet
-    EXPECT_TRUE(dialogs_.shown[0].text.contains("TesselHelp.html"));
+    const QString path = QString::fromStdString((folder_ / "TesselHelp.html").string());
+    EXPECT_TRUE(dialogs_.shown[0].text.endsWith("\n" + path)) << "the path whole, on a line of its own";
 
     std::ofstream(folder_ / "TesselHelp.html") << "<html></html>";
     window_.HelpButton->click();

@@ -134,6 +134,11 @@ TEST_F(AccessPointPageTest, RestoreSetsTheDefaultsOnThePageOnly)
     editEveryControl();
     ap().AP_lblFragment->setText(QStringLiteral("1000"));
     ap().cmdAPConfApply->click();
+    // Moved as a user moves them, the titles lose their "(Disabled)".
+    ap().AP_SetFragment->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ap().AP_SetRTS_CTS->triggerAction(QAbstractSlider::SliderPageStepAdd);
+    ASSERT_EQ(ap().AP_lblCTSRTSTitle->text(), "RTS/CTS Threshold ");
+    ASSERT_EQ(ap().AP_lblFragmentTitle->text(), "Fragmentation Threshold ");
     sim_.clearCallLog();
 
     ap().cmdAPConfRestore->click();
@@ -149,6 +154,8 @@ TEST_F(AccessPointPageTest, RestoreSetsTheDefaultsOnThePageOnly)
     EXPECT_EQ(ap().AP_SetRTS_CTS->value(), 2305);
     EXPECT_EQ(ap().AP_lblFragment->text(), "2305");
     EXPECT_EQ(ap().AP_lblRTS_CTS->text(), "2305");
+    EXPECT_EQ(ap().AP_lblCTSRTSTitle->text(), "RTS/CTS Threshold (Disabled)");
+    EXPECT_EQ(ap().AP_lblFragmentTitle->text(), "Fragmentation Threshold (Disabled)");
     EXPECT_TRUE(edited());
     EXPECT_TRUE(sim_.callLog().empty());
     EXPECT_EQ(driverValue("AP_SSID"), "Quay");

@@ -13,6 +13,9 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 constexpr int kLinkStatusTab = 3;
@@ -43,6 +46,12 @@ protected:
         return list;
     }
 
+    std::string hiveText()
+    {
+        std::ifstream file(hivePath_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
     bool edited() { return mac().cmdMacApply->isEnabled() && mac().cmdMacUndo->isEnabled(); }
 
     MacFilterPage& mac() { return *window_.macFilterPage; }
@@ -60,9 +69,8 @@ TEST_F(MacFilterPageTest, ApplyTakesAddressesInTheUsualNotationsAndStoresTheList
         {"000a1b2c3d4e", "00 0A 1B 2C 3D 4E"},
         {"00:0B:3b:55:10:02", "00 0B 3B 55 10 02"},
         {" 00 0b 3b 55 10 01 ", "00 0B 3B 55 10 01"},
-        {"00-0a-1b-2c-3d-4", ""},     // 11 digits
-        {"00-0a-1b-2c-3d-4e-5", ""},  // 13 digits
-        {"zz:zz:zz:zz:zz:zz", ""},
+        {"00.0b.3b.55.10.03", "00 0B 3B 55 10 03"},
+        {"   ", ""},
         {"", ""},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
@@ -94,10 +102,62 @@ TEST_F(MacFilterPageTest, ApplyTakesAddressesInTheUsualNotationsAndStoresTheList
     EXPECT_TRUE(dialogs_.shown.empty());
 }
 
+// Text that is not an address would reach the adapter as another address or as
+// an unused entry: the entry is named and nothing is sent or stored.
+TEST_F(MacFilterPageTest, ApplyRefusesABoxThatHoldsNoAddressAndSendsNothing)
+{
+    box(0).setText(QStringLiteral("00:0b:3b:55:10:01"));
+    mac().cmdMacApply->click();
+    const std::string storedBefore = hiveText();
+    const char* const refused[] = {
+        "12345",
+        "zz:00:0b:3b:55:10:07",  // twelve digits once the letters are dropped
+        "00-0a-1b-2c-3d-4",      // 11 digits
+        "00-0a-1b-2c-3d-4e-5",   // 13 digits
+        "0x000b3b551001",
+        "00:0b:3b:55:10:01,",
+        "00 0B 3B 55 10 \u00c9",
+        "--:--",
+    };
+    for (const char* text : refused) {
+        SCOPED_TRACE(text);
+        const QString typed = QString::fromUtf8(text);
+        mac().FilteType->setCurrentIndex(2);
+        box(1).setText(QStringLiteral("00:0b:3b:55:10:02"));
+        box(12).setText(typed);
+        sim_.clearCallLog();
+        dialogs_.shown.clear();
+
+        mac().cmdMacApply->click();
+
+        ASSERT_EQ(dialogs_.shown.size(), 1u);
+        EXPECT_EQ(dialogs_.shown[0].text, QStringLiteral("MAC address 12. \"%1\" is not valid.\nPlease input 12 "
+                                                         "hexadecimal digits, for example 00 0A 1B 2C 3D 4E.")
+                                              .arg(typed));
+        EXPECT_EQ(dialogs_.shown[0].icon, forms::MsgIcon::Question);
+        EXPECT_EQ(dialogs_.shown[0].title, "Tessel USB Utility");
+        EXPECT_TRUE(sim_.callLog().empty());
+        EXPECT_EQ(hiveText(), storedBefore);
+        EXPECT_EQ(box(12).text(), typed);
+        EXPECT_EQ(box(12).selectedText(), typed);
+        EXPECT_EQ(box(1).text(), "00:0b:3b:55:10:02") << "the page keeps what was typed";
+        EXPECT_TRUE(edited());
+    }
+
+    box(12).setText(QStringLiteral("00-0b-3b-55-10-0c"));
+    dialogs_.shown.clear();
+    mac().cmdMacApply->click();
+    EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_EQ(storedAddress(2), "00 0B 3B 55 10 02");
+    EXPECT_EQ(storedAddress(13), "00 0B 3B 55 10 0C");
+    EXPECT_EQ(storedMode(), "2");
+    EXPECT_EQ(adapterFilterList()[12].mac[5], 0x0C);
+}
+
 TEST_F(MacFilterPageTest, AFailedReadBackKeepsTheListSentAndSaysSo)
 {
     box(0).setText(QStringLiteral("00:0b:3b:55:10:01"));
-    box(1).setText(QStringLiteral("00:0b:3b"));
+    box(1).setText(QStringLiteral("  "));
     mac().FilteType->setCurrentIndex(2);
     sim_.forceResult("VBQueryWLAPFilterList", -1);
 
