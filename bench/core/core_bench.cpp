@@ -193,11 +193,19 @@ BENCHMARK(BM_IdleMinuteMinimalQtWindow)->Iterations(1)->Unit(benchmark::kSecond)
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The program's lock and the simulated adapters' sockets (and Qt's own
+    // runtime files) go to a private folder of this run, removed at its end.
+    std::string runtimeFolder = (std::filesystem::temp_directory_path() / "tessel-bench-run-XXXXXX").string();
+    if (!mkdtemp(runtimeFolder.data()))
+        return 1;
+    setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(runtimeFolder, ignored);
     return 0;
 }
