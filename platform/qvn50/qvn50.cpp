@@ -78,7 +78,7 @@ int QVN_PacketSendEx(int32_t handle, const void* frame, uint32_t length, uint32_
     overlapped->status = kQvnErrorIoPending;
     // The completion waits for the caller's next alertable wait after the link took the frame.
     if (!port->send({static_cast<const uint8_t*>(frame), length, bytesDone, overlapped, routine,
-                     qvn::currentCompletionQueue()}))
+                     qvn::currentCompletionQueue().get()}))
         return fail(kQvnErrorGenFailure);
     return 1;
 }
