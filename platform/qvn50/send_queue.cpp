@@ -1,6 +1,5 @@
 #include "platform/qvn50/send_queue.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <chrono>
 #include <span>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace qvn {
@@ -23,6 +23,14 @@ constexpr size_t kFramesPerCall = 128;
 constexpr auto kLateSendDelay = std::chrono::milliseconds(1);
 constexpr auto kLongestLookDelay = std::chrono::milliseconds(16);
 constexpr int kIdleLooksBeforeSleep = 10;
+// While the interface refuses frames for want of room (its queue is full: a
+// slow device, or a tap whose reader lags), the sender waits before trying
+// again, first briefly, then twice as long each time up to the longest wait,
+// so a device that takes frames slowly costs a few calls a millisecond
+// instead of a busy loop. The socket itself stays writable then, so there is
+// nothing to poll for.
+constexpr auto kFirstRoomWait = std::chrono::microseconds(50);
+constexpr auto kLongestRoomWait = std::chrono::milliseconds(1);
 
 // The queues the calling thread left frames in.
 thread_local std::vector<std::weak_ptr<SendQueue>> unflushed;
@@ -144,6 +152,7 @@ void SendQueue::transmit(const std::vector<PendingSend>& batch)
 {
     mmsghdr messages[kFramesPerCall];
     iovec vectors[kFramesPerCall];
+    std::chrono::microseconds roomWait = kFirstRoomWait;
     size_t done = 0;
     while (done < batch.size()) {
         const size_t count = std::min(kFramesPerCall, batch.size() - done);
@@ -154,15 +163,30 @@ void SendQueue::transmit(const std::vector<PendingSend>& batch)
             messages[i].msg_hdr.msg_iov = &vectors[i];
             messages[i].msg_hdr.msg_iovlen = 1;
         }
+        // No room on the interface: wait for some, unless the queue is
+        // closing, when the frames not taken are given up.
+        auto waitForRoom = [&] {
+            if (stopping_) {
+                completeSends(std::span(batch).subspan(done), kQvnErrorOperationAborted);
+                return false;
+            }
+            std::this_thread::sleep_for(roomWait);
+            return true;
+        };
         const int sent = sendmmsg(socket_, messages, static_cast<unsigned>(count), 0);
         if (sent > 0) {
             completeSends(std::span(batch).subspan(done, static_cast<size_t>(sent)), 0);
             done += static_cast<size_t>(sent);
+            // A call cut short had its next frame refused, mostly for want of
+            // room: calling again at once would only be refused once more.
+            if (static_cast<size_t>(sent) < count && !waitForRoom())
+                return;
         } else if (errno == EINTR) {
         } else if (errno == EAGAIN || errno == ENOBUFS) {
-            // The interface's queue is full for a moment: wait for room.
-            pollfd room{socket_, POLLOUT, 0};
-            poll(&room, 1, 1);
+            // A wait that freed no room at all is followed by a longer one.
+            if (!waitForRoom())
+                return;
+            roomWait = std::min<std::chrono::microseconds>(roomWait * 2, kLongestRoomWait);
         } else {
             // The kernel refused the first frame (the interface went down, say).
             batch[done++].complete(kQvnErrorGenFailure);
