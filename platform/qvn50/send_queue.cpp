@@ -8,7 +8,6 @@
 #include <span>
 #include <system_error>
 #include <thread>
-#include <utility>
 
 namespace qvn {
 
@@ -25,10 +24,10 @@ constexpr auto kLongestLookDelay = std::chrono::milliseconds(16);
 constexpr int kIdleLooksBeforeSleep = 10;
 // While the interface refuses frames for want of room (its queue is full: a
 // slow device, or a tap whose reader lags), the sender waits before trying
-// again, first briefly, then twice as long each time up to the longest wait,
-// so a device that takes frames slowly costs a few calls a millisecond
-// instead of a busy loop. The socket itself stays writable then, so there is
-// nothing to poll for.
+// again: briefly at first, twice as long after each wait that freed no room,
+// up to the longest wait. A device that takes frames slowly so costs about a
+// call a millisecond instead of a busy loop. The socket itself stays
+// writable then, so there is nothing to poll for.
 constexpr auto kFirstRoomWait = std::chrono::microseconds(50);
 constexpr auto kLongestRoomWait = std::chrono::milliseconds(1);
 
@@ -154,6 +153,16 @@ void SendQueue::transmit(const std::vector<PendingSend>& batch)
     iovec vectors[kFramesPerCall];
     std::chrono::microseconds roomWait = kFirstRoomWait;
     size_t done = 0;
+    // No room on the interface: wait for some, unless the queue is closing,
+    // when the frames not taken are given up.
+    auto waitForRoom = [&] {
+        if (stopping_) {
+            completeSends(std::span(batch).subspan(done), kQvnErrorOperationAborted);
+            return false;
+        }
+        std::this_thread::sleep_for(roomWait);
+        return true;
+    };
     while (done < batch.size()) {
         const size_t count = std::min(kFramesPerCall, batch.size() - done);
         for (size_t i = 0; i < count; ++i) {
@@ -163,16 +172,6 @@ void SendQueue::transmit(const std::vector<PendingSend>& batch)
             messages[i].msg_hdr.msg_iov = &vectors[i];
             messages[i].msg_hdr.msg_iovlen = 1;
         }
-        // No room on the interface: wait for some, unless the queue is
-        // closing, when the frames not taken are given up.
-        auto waitForRoom = [&] {
-            if (stopping_) {
-                completeSends(std::span(batch).subspan(done), kQvnErrorOperationAborted);
-                return false;
-            }
-            std::this_thread::sleep_for(roomWait);
-            return true;
-        };
         const int sent = sendmmsg(socket_, messages, static_cast<unsigned>(count), 0);
         if (sent > 0) {
             completeSends(std::span(batch).subspan(done, static_cast<size_t>(sent)), 0);
