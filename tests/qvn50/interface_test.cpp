@@ -242,7 +242,8 @@ TEST_F(InterfaceTest, SendOfAThreadThatNeverWaitsStillCompletes)
 TEST_F(InterfaceTest, SendsRefusedByAFullDeviceWaitForRoomAndAllArrive)
 {
     TapDevice tap("qvt0", 8);
-    ASSERT_GE(tap.fd, 0) << "no tap device";
+    if (tap.fd < 0)
+        GTEST_SKIP() << "no tap device can be made here (/dev/net/tun)";
     const int32_t binding = QVN_OpenBinding(nicHandleForInterfaceIndex(if_nametoindex("qvt0")));
     ASSERT_NE(binding, 0);
     constexpr int kFrames = 800;
