@@ -55,6 +55,9 @@ bool CTxEngine::Send(const SendRequest& request)
         }
         framesSent_ = 0;
         bytesSent_ = 0;
+        framesDone_ = 0;
+        bytesDone_ = 0;
+        inFlight_ = 0;
         // Every run starts at the first record: frame k of any run goes in
         // record k % kSendWindow.
         nextRecord_ = 0;
@@ -92,13 +95,12 @@ void CTxEngine::SendThreadProc()
     const auto interval = std::chrono::milliseconds(run_.intervalMs);
     auto due = std::chrono::steady_clock::now() + interval;
     for (;;) {
-        if (run_.frameCount && framesSent_ >= run_.frameCount)
+        if (run_.frameCount && framesDone_ >= run_.frameCount)
             requestStop();
         if (!isRunning())
             break;
-        const uint32_t inFlight = inFlight_;
-        if (inFlight >= window || (run_.frameCount && framesSent_ + inFlight >= run_.frameCount)) {
-            QvnWaitForEvent(wakeEvent(), kCompletionWaitMs, true);
+        if (inFlight_ >= window || (run_.frameCount && framesDone_ + inFlight_ >= run_.frameCount)) {
+            awaitCompletions(wakeEvent());
             continue;
         }
         if (paced && !waitUntil(due))
@@ -106,7 +108,7 @@ void CTxEngine::SendThreadProc()
         SendRecord* record = BuildTestFrame();
         if (!record || !canSend) {
             FreeSendRecord(record);
-            QvnWaitForEvent(wakeEvent(), kCompletionWaitMs, true);
+            awaitCompletions(wakeEvent());
             continue;
         }
         ++inFlight_;
@@ -124,9 +126,19 @@ void CTxEngine::SendThreadProc()
     }
     requestStop();
     // Frames still in flight complete here, before the engine can be released.
-    while (inFlight_ > 0 && QvnWaitForEvent(nullptr, kCompletionWaitMs, true) == kQvnWaitIoCompletion) {
+    while (inFlight_ > 0 && awaitCompletions(nullptr) == kQvnWaitIoCompletion) {
     }
     endRun(run_.done, run_.doneArgument);
+}
+
+uint32_t CTxEngine::awaitCompletions(QvnEvent* event)
+{
+    const uint32_t result = QvnWaitForEvent(event, kCompletionWaitMs, true);
+    // The routines count on this thread without atomics; the counters the
+    // getters read change once per wait, for the whole batch that completed.
+    framesSent_ = framesDone_;
+    bytesSent_ = bytesDone_;
+    return result;
 }
 
 bool CTxEngine::waitUntil(std::chrono::steady_clock::time_point due)
@@ -177,8 +189,8 @@ void CTxEngine::OnSendComplete(uint32_t error, uint32_t, QvnOverlapped* overlapp
     if (error) {
         engine->requestStop();
     } else {
-        ++engine->framesSent_;
-        engine->bytesSent_ += record->length;
+        ++engine->framesDone_;
+        engine->bytesDone_ += record->length;
     }
     --engine->inFlight_;
     engine->FreeSendRecord(record);

@@ -46,6 +46,9 @@ private:
     void SendThreadProc();
     // False when a stop request came first.
     bool waitUntil(std::chrono::steady_clock::time_point due);
+    // An alertable wait for completions (or for event, when given); the
+    // frames they counted then reach the counters other threads read.
+    uint32_t awaitCompletions(QvnEvent* event);
     SendRecord* BuildTestFrame();
     static void OnSendComplete(uint32_t error, uint32_t bytes, QvnOverlapped* overlapped);
     // Untags a record, free for a later frame.
@@ -55,7 +58,12 @@ private:
     std::vector<uint8_t> customPattern_;
     SendRequest run_;
     std::optional<TestFrameBuilder> builder_;
-    std::atomic<uint32_t> inFlight_{0};
+    // Worker thread only (completion routines run there): frames handed to
+    // the driver and not yet completed, and the frames and bytes completed in
+    // this run, published to framesSent_ and bytesSent_ after each wait.
+    uint32_t inFlight_ = 0;
+    uint32_t framesDone_ = 0;
+    uint64_t bytesDone_ = 0;
     // Frames handed to the driver and not yet completed, at interval 0.
     static constexpr uint32_t kSendWindow = 256;
 

@@ -15,6 +15,7 @@
 #include <linux/if_packet.h>
 #include <net/if.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
@@ -111,11 +112,21 @@ double perSecond(uint64_t frames, Clock::time_point start)
     return static_cast<double>(frames) / elapsed.count();
 }
 
-double processCpuSeconds()
+// CPU time the process has spent so far, all its threads: user and system
+// together, and user alone.
+struct CpuTimes {
+    double total;
+    double user;
+};
+
+CpuTimes processCpuTimes()
 {
     timespec now{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return {static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9,
+            static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) * 1e-6};
 }
 
 double median(std::vector<double> values)
@@ -184,6 +195,23 @@ double engineSendRate(void* tx, int32_t payloadLength, uint32_t count)
     return perSecond(QVTxGetPacketSent(tx), start);
 }
 
+// One measured run of a transmitter: its rate and the process's CPU time per
+// frame while it ran, user and system together and user alone.
+struct TransmitRun {
+    double rate;
+    double cpuPerFrame;
+    double userPerFrame;
+};
+
+template <typename Transmit>
+TransmitRun measureTransmit(Transmit&& transmit)
+{
+    const CpuTimes before = processCpuTimes();
+    const auto [rate, frames] = transmit();
+    const CpuTimes after = processCpuTimes();
+    return {rate, (after.total - before.total) / frames, (after.user - before.user) / frames};
+}
+
 // Transmit at interval 0, numbering and checksum on: the engine beside a bare
 // send() loop and a sendmmsg() loop in batches of 64, same frame size.
 void BM_TransmitAgainstBareLoops(benchmark::State& state)
@@ -195,27 +223,47 @@ void BM_TransmitAgainstBareLoops(benchmark::State& state)
     }
     const auto frameLength = static_cast<int32_t>(state.range(0));
     const int32_t payloadLength = frameLength - static_cast<int32_t>(quadrel::kTestHeaderLength);
-    const uint32_t count = frameLength <= 60 ? 1000000 : 300000;
+    const uint32_t count = frameLength <= 60 ? 500000 : 200000;
+    // The send() loop is a second, slower peer: a few rounds give its best.
+    constexpr int kSendLoopRounds = 5;
     const auto frames = testFrames(1024, payloadLength);
     void* tx = QVTxCreate(&l.a);
-    // The best of the iterations for each, as the machine may be busy; the
-    // median of the ratios of runs made one right after the other, which a
-    // machine whose speed drifts disturbs less; and the same for the CPU
-    // time the process spent per frame (all its threads), which shows the
-    // work done apart from waits for a CPU.
+    // Each round runs the sendmmsg() loop and the engine one right after the
+    // other, in turns first, so a machine whose speed drifts disturbs their
+    // ratio little. Reported: the best of the rounds for each; the median of
+    // the paired ratios with their lowest and highest; and the process's CPU
+    // time per frame (all its threads), which shows the work done apart from
+    // waits for a CPU, in all and in user code.
     double bareSend = 0, bareSendmmsg = 0, engine = 0;
-    std::vector<double> pairedRatios, cpuRatios;
+    std::vector<double> pairedRatios, cpuRatios, engineUser, loopUser;
+    int round = 0;
     for (auto _ : state) {
-        bareSend = std::max(bareSend, sendLoopRate(frames, count));
-        const double cpuBefore = processCpuSeconds();
-        const double sendmmsgRate = sendmmsgLoopRate(frames, count);
-        const double cpuBetween = processCpuSeconds();
-        const double engineRate = engineSendRate(tx, payloadLength, count);
-        const double engineCpu = processCpuSeconds() - cpuBetween;
-        bareSendmmsg = std::max(bareSendmmsg, sendmmsgRate);
-        engine = std::max(engine, engineRate);
-        pairedRatios.push_back(engineRate / sendmmsgRate);
-        cpuRatios.push_back((engineCpu / QVTxGetPacketSent(tx)) / ((cpuBetween - cpuBefore) / count));
+        if (round < kSendLoopRounds)
+            bareSend = std::max(bareSend, sendLoopRate(frames, count));
+        auto runLoop = [&] {
+            return measureTransmit([&] { return std::pair(sendmmsgLoopRate(frames, count), double(count)); });
+        };
+        auto runEngine = [&] {
+            return measureTransmit([&] {
+                const double rate = engineSendRate(tx, payloadLength, count);
+                return std::pair(rate, double(QVTxGetPacketSent(tx)));
+            });
+        };
+        TransmitRun loop, sent;
+        if (round % 2 == 0) {
+            loop = runLoop();
+            sent = runEngine();
+        } else {
+            sent = runEngine();
+            loop = runLoop();
+        }
+        ++round;
+        bareSendmmsg = std::max(bareSendmmsg, loop.rate);
+        engine = std::max(engine, sent.rate);
+        pairedRatios.push_back(sent.rate / loop.rate);
+        cpuRatios.push_back(sent.cpuPerFrame / loop.cpuPerFrame);
+        engineUser.push_back(sent.userPerFrame * 1e9);
+        loopUser.push_back(loop.userPerFrame * 1e9);
     }
     QVTxClose(tx);
     state.counters["send_fps"] = bareSend;
@@ -224,9 +272,13 @@ void BM_TransmitAgainstBareLoops(benchmark::State& state)
     state.counters["engine/send"] = engine / bareSend;
     state.counters["engine/sendmmsg"] = engine / bareSendmmsg;
     state.counters["engine/sendmmsg_paired_median"] = median(pairedRatios);
+    state.counters["engine/sendmmsg_paired_min"] = *std::min_element(pairedRatios.begin(), pairedRatios.end());
+    state.counters["engine/sendmmsg_paired_max"] = *std::max_element(pairedRatios.begin(), pairedRatios.end());
     state.counters["cpu_per_frame_engine/sendmmsg_median"] = median(cpuRatios);
+    state.counters["user_ns_per_frame_engine_median"] = median(engineUser);
+    state.counters["user_ns_per_frame_sendmmsg_median"] = median(loopUser);
 }
-BENCHMARK(BM_TransmitAgainstBareLoops)->Arg(60)->Arg(1514)->Iterations(9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TransmitAgainstBareLoops)->Arg(60)->Arg(1514)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Sends frames paced to rate per second from the other end of the link, in
 // small batches as they fall due; returns the rate actually reached.

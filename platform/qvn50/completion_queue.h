@@ -11,7 +11,7 @@
 
 namespace qvn {
 
-class CompletionQueue {
+class CompletionQueue : public std::enable_shared_from_this<CompletionQueue> {
 public:
     CompletionQueue();
     ~CompletionQueue();

@@ -60,9 +60,9 @@ InterfacePort::~InterfacePort()
     ::close(wake_);
 }
 
-bool InterfacePort::send(PendingSend send)
+bool InterfacePort::send(const PendingSend& send)
 {
-    return sends_->push(std::move(send));
+    return sends_->push(send);
 }
 
 bool InterfacePort::setFilter(uint32_t filter)

@@ -21,7 +21,7 @@ public:
     static std::unique_ptr<InterfacePort> open(unsigned interfaceIndex, uint32_t& error);
     ~InterfacePort() override;
 
-    bool send(PendingSend send) override;
+    bool send(const PendingSend& send) override;
     // The socket receives while the filter is nonzero. Promiscuous reception
     // is this socket's own membership of the interface, released by the
     // kernel when the socket closes; the interface's own settings are never

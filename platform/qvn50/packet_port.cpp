@@ -26,11 +26,11 @@ void completeSends(std::span<const PendingSend> sends, uint32_t error)
 {
     // Each run of sends from one thread is queued to it under one lock.
     while (!sends.empty()) {
-        const CompletionQueue* queue = sends.front().queue.get();
+        CompletionQueue* queue = sends.front().queue;
         const size_t run = static_cast<size_t>(
-            std::find_if(sends.begin(), sends.end(), [queue](const PendingSend& s) { return s.queue.get() != queue; })
+            std::find_if(sends.begin(), sends.end(), [queue](const PendingSend& s) { return s.queue != queue; })
             - sends.begin());
-        sends.front().queue->postAll(run, [&](size_t i) {
+        queue->postAll(run, [&](size_t i) {
             const PendingSend& send = sends[i];
             const uint32_t bytes = error ? 0 : send.length;
             if (send.bytesDone)

@@ -20,14 +20,16 @@ namespace qvn {
 
 using MacAddress = std::array<uint8_t, 6>;
 
-// A send handed to a port. Its completion goes to the thread that issued it.
+// A send handed to a port. Its completion goes to the thread that issued it,
+// through that thread's queue; a port that keeps the send past the call keeps
+// the queue alive (SendQueue holds one reference per batch).
 struct PendingSend {
     const uint8_t* frame;
     uint32_t length;
     uint32_t* bytesDone;
     QvnOverlapped* overlapped;
     QvnCompletionRoutine routine;
-    std::shared_ptr<CompletionQueue> queue;
+    CompletionQueue* queue;
 
     // Queues the completion: error 0 once the link has taken the frame.
     void complete(uint32_t error) const;
@@ -53,7 +55,7 @@ public:
 
     // Hands one frame to the link; its completion follows once the link has
     // taken it. False when the link refused it at once (then no completion).
-    virtual bool send(PendingSend send) = 0;
+    virtual bool send(const PendingSend& send) = 0;
     virtual bool setFilter(uint32_t filter);
     uint32_t filter() const { return filter_; }
     virtual bool queueRead(QVRAS_PACKET* packet, uint32_t* bytesDone, QvnOverlapped* overlapped,

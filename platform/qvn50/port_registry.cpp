@@ -71,6 +71,16 @@ std::shared_ptr<PacketPort> lookUp(Registry& r, int32_t handle, uint32_t& error)
     return port;
 }
 
+// The port the calling thread's sends go to, with the handle and generation
+// it was looked up for, and the thread's completion queue.
+struct SendingPort {
+    int32_t handle = 0;
+    uint64_t generation = 0;
+    std::shared_ptr<PacketPort> port;
+    CompletionQueue* completions = nullptr;
+};
+thread_local SendingPort sending;
+
 } // namespace
 
 std::shared_ptr<PacketPort> portForHandle(int32_t handle, uint32_t* error)
@@ -87,6 +97,19 @@ std::shared_ptr<PacketPort> portForHandle(int32_t handle, uint32_t* error)
         *error = why;
     cached = {handle, generation, port};
     return port;
+}
+
+SendTarget sendTarget(int32_t handle, uint32_t& error)
+{
+    const uint64_t generation = registry().generation;
+    if (!sending.port || sending.handle != handle || sending.generation != generation)
+        sending = {handle, generation, portForHandle(handle, &error), currentCompletionQueue().get()};
+    return {sending.port.get(), sending.completions};
+}
+
+void releaseSendingPort()
+{
+    sending.port.reset();
 }
 
 int32_t openBinding(int32_t handle, uint32_t& error)
@@ -125,8 +148,10 @@ bool closeBinding(int32_t bindingHandle)
         r.bindings.erase(binding);
         ++r.generation;
     }
+    releaseSendingPort();
     // The port closes here, outside the registry's lock, unless a call on
-    // another thread still holds it.
+    // another thread, or the sends of one that has not waited since, still
+    // hold it.
     return true;
 }
 
@@ -173,6 +198,7 @@ void removeWire(int32_t handle)
         r.wireEnds.erase(end);
     }
     ++r.generation;
+    releaseSendingPort();
 }
 
 std::shared_ptr<WireEnd> wireEnd(int32_t handle)

@@ -14,6 +14,19 @@ namespace qvn {
 // Null when the handle names no port; error (when given) then says why.
 std::shared_ptr<PacketPort> portForHandle(int32_t handle, uint32_t* error = nullptr);
 
+// Where the calling thread's sends to a handle go: the port, and the queue
+// their completions come back through.
+struct SendTarget {
+    PacketPort* port;  // null when the handle names no port
+    CompletionQueue* completions;
+};
+// The port is held by the thread between sends, so that a run of sends looks
+// it up once: until the thread next waits (releaseSendingPort), sends to
+// another handle, or ends. A binding closed meanwhile closes at that point.
+// error says why when there is no port.
+SendTarget sendTarget(int32_t handle, uint32_t& error);
+void releaseSendingPort();
+
 // A binding of the adapter that handle names, with a port of its own: its
 // handle, or 0 with the reason in error.
 int32_t openBinding(int32_t handle, uint32_t& error);

@@ -70,15 +70,15 @@ int QVN_PacketSendEx(int32_t handle, const void* frame, uint32_t length, uint32_
                      QvnOverlapped* overlapped, QvnCompletionRoutine routine)
 {
     uint32_t error;
-    auto port = qvn::portForHandle(handle, &error);
-    if (!port)
+    const qvn::SendTarget target = qvn::sendTarget(handle, error);
+    if (!target.port)
         return fail(error);
     if (!frame || !overlapped || length > kQvnMaxFrameLength)
         return fail(kQvnErrorInvalidParameter);
     overlapped->status = kQvnErrorIoPending;
     // The completion waits for the caller's next alertable wait after the link took the frame.
-    if (!port->send({static_cast<const uint8_t*>(frame), length, bytesDone, overlapped, routine,
-                     qvn::currentCompletionQueue()}))
+    if (!target.port->send(
+            {static_cast<const uint8_t*>(frame), length, bytesDone, overlapped, routine, target.completions}))
         return fail(kQvnErrorGenFailure);
     return 1;
 }

@@ -152,7 +152,9 @@ TESSEL_EXPORT uint32_t QVN_GetLastError(void);
  * had: QVN_GetLastError says why (kQvnErrorAccessDenied: the process may not
  * open packet sockets). */
 TESSEL_EXPORT int32_t QVN_OpenBinding(int32_t handle);
-/* Reads still queued on the binding never complete. 0 when the handle names no binding. */
+/* Reads still queued on the binding never complete. 0 when the handle names no
+ * binding. A thread that sent on the binding keeps it open until that thread
+ * next waits, sends on another handle or ends. */
 TESSEL_EXPORT int QVN_CloseBinding(int32_t bindingHandle);
 
 /* Test hooks: an in-memory wire joining two handles (neither an interface

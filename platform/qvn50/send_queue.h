@@ -4,10 +4,12 @@
 // system call each, every send completed once the kernel has taken its frame.
 // A full batch goes out at once on the thread that filled it; the rest goes
 // out when that thread next waits (flushThreadSends), or, should it never
-// wait, from a thread of the queue's own shortly after.
+// wait, from a thread of the queue's own shortly after. While the interface
+// has no room for frames, the batch being sent waits for it.
 
 #include "platform/qvn50/packet_port.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -26,11 +28,14 @@ public:
     SendQueue& operator=(const SendQueue&) = delete;
 
     // False when no thread for late sends could be had.
-    bool push(PendingSend send);
+    bool push(const PendingSend& send);
     // Hands every queued frame to the kernel.
     void flush();
 
 private:
+    // The completion queues of a batch's sends, one reference per thread.
+    using Owners = std::vector<std::shared_ptr<CompletionQueue>>;
+
     void run();
     void transmit(const std::vector<PendingSend>& batch);
 
@@ -38,12 +43,19 @@ private:
     // Held while a batch is taken and handed over, so frames leave in order.
     std::mutex transmitting_;
     std::vector<PendingSend> sending_;  // under transmitting_
+    Owners sendingOwners_;              // under transmitting_
     std::mutex mutex_;
+    std::vector<PendingSend> queued_;   // under mutex_
+    Owners queuedOwners_;               // under mutex_
+    // Read by the late-send thread without mutex_: frames are queued, and how
+    // many batches went out.
+    std::atomic<bool> framesWaiting_{false};
+    std::atomic<uint64_t> flushes_{0};
+    // The late-send thread's own lock and wake-up.
+    std::mutex lookMutex_;
     std::condition_variable wake_;
-    std::vector<PendingSend> queued_;
-    bool stopping_ = false;
-    bool senderAsleep_ = false;
-    uint64_t flushes_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> senderAsleep_{false};
     std::thread thread_;
 };
 

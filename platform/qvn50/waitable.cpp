@@ -1,6 +1,7 @@
 #include "platform/qvn50/waitable.h"
 
 #include "platform/qvn50/completion_queue.h"
+#include "platform/qvn50/port_registry.h"
 #include "platform/qvn50/send_queue.h"
 
 #include <poll.h>
@@ -40,6 +41,14 @@ bool takeSignal(QvnEvent* event)
         return false;
     drain(event);
     return true;
+}
+
+// Before the calling thread waits: the frames it queued go out, then the port
+// its sends held is let go.
+void prepareToWait()
+{
+    qvn::flushThreadSends();
+    qvn::releaseSendingPort();
 }
 
 } // namespace
@@ -82,7 +91,7 @@ uint32_t QvnWaitForEvent(QvnEvent* event, uint32_t timeoutMs, bool alertable)
 {
     using Clock = std::chrono::steady_clock;
     // Frames this thread queued go out before it waits for their completions.
-    qvn::flushThreadSends();
+    prepareToWait();
     qvn::CompletionQueue* queue = alertable ? qvn::currentCompletionQueue().get() : nullptr;
     const bool forever = timeoutMs == kQvnInfinite;
     std::optional<Clock::time_point> deadline;
@@ -123,7 +132,7 @@ uint32_t QvnSleepEx(uint32_t ms, bool alertable)
         uint32_t result = QvnWaitForEvent(nullptr, ms, true);
         return result == kQvnWaitIoCompletion ? result : 0;
     }
-    qvn::flushThreadSends();
+    prepareToWait();
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return 0;
 }

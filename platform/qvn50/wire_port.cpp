@@ -58,7 +58,7 @@ void WireEnd::arrive(const uint8_t* frame, uint32_t length)
         port->receive(frame, length);
 }
 
-bool WirePort::send(PendingSend send)
+bool WirePort::send(const PendingSend& send)
 {
     if (end_->refuseSends_)
         return false;

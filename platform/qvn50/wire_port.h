@@ -50,7 +50,7 @@ class WirePort : public PacketPort {
 public:
     explicit WirePort(std::shared_ptr<WireEnd> end) : PacketPort(end->address_), end_(std::move(end)) {}
 
-    bool send(PendingSend send) override;
+    bool send(const PendingSend& send) override;
     bool setFilter(uint32_t filter) override;
     bool queueRead(QVRAS_PACKET* packet, uint32_t* bytesDone, QvnOverlapped* overlapped,
                    QvnCompletionRoutine routine) override;

@@ -11,11 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/if_tun.h>
 #include <net/if.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <future>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -36,6 +44,53 @@ int promiscuity(const std::string& name)
     const auto at = details.find("promiscuity ");
     return at == std::string::npos ? -1 : std::stoi(details.substr(at + 12));
 }
+
+// A tap device whose frames this process reads, or not, through fd. Its
+// queue holds queueLength frames; while it is full the kernel refuses sends.
+struct TapDevice {
+    int fd = -1;
+    std::string name;
+
+    TapDevice(const std::string& tapName, int queueLength) : name(tapName)
+    {
+        fd = open("/dev/net/tun", O_RDWR | O_CLOEXEC | O_NONBLOCK);
+        ifreq request{};
+        request.ifr_flags = IFF_TAP | IFF_NO_PI;
+        std::snprintf(request.ifr_name, sizeof request.ifr_name, "%s", name.c_str());
+        if (fd >= 0 && ioctl(fd, TUNSETIFF, &request) != 0) {
+            close(fd);
+            fd = -1;
+        }
+        if (fd >= 0
+            && !runProgram({"ip", "link", "set", name, "txqueuelen", std::to_string(queueLength), "up"})) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    ~TapDevice()
+    {
+        if (fd >= 0)
+            close(fd);  // the device goes with its last descriptor
+    }
+
+    // Frames the kernel refused to put on the device so far.
+    uint64_t refusedSends() const
+    {
+        std::ifstream table("/proc/net/dev");
+        for (std::string line; std::getline(table, line);) {
+            const auto colon = line.find(':');
+            if (colon == std::string::npos || line.substr(0, colon).find(name) == std::string::npos)
+                continue;
+            std::istringstream fields(line.substr(colon + 1));
+            uint64_t field = 0;
+            // Received: 8 fields; sent: bytes, frames, errors, then dropped.
+            for (int i = 0; i < 12 && fields >> field; ++i) {
+            }
+            return field;
+        }
+        return 0;
+    }
+};
 
 WLAdapterInfo adapterNamed(const std::string& name)
 {
@@ -178,6 +233,58 @@ TEST_F(InterfaceTest, SendOfAThreadThatNeverWaitsStillCompletes)
     checked.set_value();
     sender.join();
     QvnCloseEvent(sent.event);
+}
+
+// A device whose reader lags refuses frames while its queue is full. The
+// sender waits for room instead of retrying at once: every frame still
+// arrives, once and in order, while the refused attempts stay few (retrying
+// at once makes thousands a second).
+TEST_F(InterfaceTest, SendsRefusedByAFullDeviceWaitForRoomAndAllArrive)
+{
+    TapDevice tap("qvt0", 8);
+    if (tap.fd < 0)
+        GTEST_SKIP() << "no tap device can be made here (/dev/net/tun)";
+    const int32_t binding = QVN_OpenBinding(nicHandleForInterfaceIndex(if_nametoindex("qvt0")));
+    ASSERT_NE(binding, 0);
+    constexpr int kFrames = 800;
+
+    // The reader looks every millisecond and takes what the queue holds.
+    std::vector<int> arrived;
+    std::thread reader([&] {
+        uint8_t frame[2048];
+        pollfd readable{tap.fd, POLLIN, 0};
+        while (arrived.size() < kFrames && poll(&readable, 1, 5000) == 1) {
+            for (ssize_t length; (length = read(tap.fd, frame, sizeof frame)) > 0;)
+                if (length == 60 && frame[12] == 0x60)
+                    arrived.push_back(frame[14] | frame[15] << 8);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+
+    std::vector<std::vector<uint8_t>> frames(kFrames, std::vector<uint8_t>(60, 0));
+    std::vector<QvnOverlapped> sent(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        std::memset(frames[i].data(), 0xFF, 6);
+        frames[i][12] = 0x60;
+        frames[i][14] = static_cast<uint8_t>(i);
+        frames[i][15] = static_cast<uint8_t>(i >> 8);
+        if (!QVN_PacketSendEx(binding, frames[i].data(), 60, nullptr, &sent[i], countCompletion)) {
+            ADD_FAILURE() << "send " << i << " refused at once";
+            break;
+        }
+    }
+    const bool completed = awaitCompletions(kFrames);
+    reader.join();
+    EXPECT_TRUE(completed) << completions << " of " << kFrames << " sends completed";
+    for (int i = 0; i < kFrames; ++i)
+        EXPECT_EQ(sent[i].status, 0u) << "send " << i;
+    ASSERT_EQ(arrived.size(), size_t(kFrames));
+    for (int i = 0; i < kFrames; ++i)
+        ASSERT_EQ(arrived[i], i) << "frames arrive once each, in order";
+    const uint64_t refused = tap.refusedSends();
+    EXPECT_GT(refused, 0u) << "the queue never filled";
+    EXPECT_LT(refused, kFrames * 3u / 4) << "refused attempts";
+    EXPECT_EQ(QVN_CloseBinding(binding), 1);
 }
 
 TEST_F(InterfaceTest, PromiscuousFilterIsAMembershipOfOurSocketOnly)
