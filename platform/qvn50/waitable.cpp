@@ -1,6 +1,7 @@
 #include "platform/qvn50/waitable.h"
 
 #include "platform/qvn50/completion_queue.h"
+#include "platform/qvn50/deferred_reads.h"
 #include "platform/qvn50/send_queue.h"
 
 #include <poll.h>
@@ -42,6 +43,14 @@ bool takeSignal(QvnEvent* event)
     return true;
 }
 
+// Runs the thread's queued completions as one batch: the reads they queue
+// again reach their ports together when the batch has run.
+size_t runCompletions(qvn::CompletionQueue& queue)
+{
+    qvn::CompletionBatch batch;
+    return queue.runQueued();
+}
+
 } // namespace
 
 extern "C" {
@@ -81,15 +90,17 @@ void QvnResetEvent(QvnEvent* event)
 uint32_t QvnWaitForEvent(QvnEvent* event, uint32_t timeoutMs, bool alertable)
 {
     using Clock = std::chrono::steady_clock;
-    // Frames this thread queued go out before it waits for their completions.
+    // Frames and reads this thread queued go out before it waits for their
+    // completions.
     qvn::flushThreadSends();
+    qvn::flushThreadReads();
     qvn::CompletionQueue* queue = alertable ? qvn::currentCompletionQueue().get() : nullptr;
     const bool forever = timeoutMs == kQvnInfinite;
     std::optional<Clock::time_point> deadline;
     for (;;) {
         if (event && takeSignal(event))
             return kQvnWaitObject;
-        if (queue && queue->runQueued() > 0)
+        if (queue && runCompletions(*queue) > 0)
             return kQvnWaitIoCompletion;
         int waitMs = -1;
         if (!forever) {
@@ -124,6 +135,7 @@ uint32_t QvnSleepEx(uint32_t ms, bool alertable)
         return result == kQvnWaitIoCompletion ? result : 0;
     }
     qvn::flushThreadSends();
+    qvn::flushThreadReads();
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return 0;
 }
