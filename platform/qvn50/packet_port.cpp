@@ -128,8 +128,10 @@ void PacketPort::receive(std::span<const ArrivedFrame> frames)
             }
         }
         const size_t posted = postTaken();
-        if (posted == taken_.size())
+        if (posted == taken_.size()) {
+            taken_.clear();  // lets go of the threads' queues at once
             return;
+        }
         // The reads of a thread that has ended are dropped; their frame and
         // the frames after it go to the reads that come next, in order.
         const CompletionQueue* ended = taken_[posted].read.queue.get();

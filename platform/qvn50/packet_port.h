@@ -69,9 +69,9 @@ public:
     virtual bool acceptsReads() const { return true; }
     // Appends reads behind those already queued, in order, under one lock.
     void queueReads(std::span<PendingRead> reads);
-    // Withdraws the queued read of packet; a read being completed at that
-    // moment is completed first (its completion is then the caller's to
-    // withdraw).
+    // Withdraws the queued read of packet and, when called on the thread that
+    // issued it, its completion not yet run. A read being filled at that
+    // moment is finished first, then withdrawn the same way.
     void cancelRead(const QVRAS_PACKET* packet);
     void disableLoopback(const MacAddress& source);
 
