@@ -8,6 +8,10 @@ namespace qvn {
 
 namespace {
 
+// Reads gathered from one batch go to their ports at least this often, so a
+// long batch never keeps more of a capture's reads away from its port.
+constexpr size_t kMostGatheredReads = 64;
+
 // The reads of one port among the gathered ones: reads[first, next group's first).
 struct PortGroup {
     std::shared_ptr<PacketPort> port;
@@ -33,6 +37,8 @@ void queueRead(std::shared_ptr<PacketPort> port, PendingRead read)
     if (gathered.groups.empty() || gathered.groups.back().port != port)
         gathered.groups.push_back({std::move(port), gathered.reads.size()});
     gathered.reads.push_back(std::move(read));
+    if (gathered.reads.size() >= kMostGatheredReads)
+        flushThreadReads();
 }
 
 void dropGatheredRead(const PacketPort& port, const QVRAS_PACKET* packet)

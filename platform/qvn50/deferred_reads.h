@@ -1,10 +1,10 @@
 #pragma once
 
 // Reads that completion routines queue again. While a thread runs its
-// completions, the reads they queue are gathered and handed to their ports in
-// one go once the batch has run (or before any wait inside it), so a capture
-// that queues every read again as it completes takes a port's lock once per
-// batch instead of once per frame. Order is kept: a port gets the reads in the
+// completions, the reads they queue are gathered and handed to their ports
+// together once the batch has run, before any wait inside it, and whenever 64
+// have gathered, so a capture that queues every read again as it completes
+// takes a port's lock once per batch instead of once per frame. Order is kept: a port gets the reads in the
 // order they were queued.
 
 #include "platform/qvn50/packet_port.h"

@@ -130,8 +130,9 @@ TESSEL_EXPORT int QVN_PacketSendEx(int32_t handle, const void* frame, uint32_t l
                                    QvnOverlapped* overlapped, QvnCompletionRoutine routine);
 /* Queues a read for the next frame that passes the packet filter; nonzero when
  * queued. Reads complete in the order they were queued. Reads queued by
- * completion routines reach the driver together once the routines that the
- * wait runs have returned, before the thread waits again. */
+ * completion routines reach the driver in groups of up to 64, the last group
+ * once the routines that the wait runs have returned, before the thread waits
+ * again. */
 TESSEL_EXPORT int QVN_PacketReadEx(int32_t handle, QVRAS_PACKET* packet, uint32_t* bytesDone,
                                    QvnOverlapped* overlapped, QvnCompletionRoutine routine);
 /* Withdraws a queued read of packet, and a completion of it that the calling

@@ -260,6 +260,49 @@ TEST_F(WireTest, ReadsQueuedAgainByTheirCompletionsTakeEveryFrameInOrder)
         QVN_CancelPacketRead(kHandleB, &C::packets[read]);
 }
 
+// A long batch of completions hands the reads it queues again to the port as
+// it goes: a frame another thread sends in the middle of the batch finds one.
+struct LongBatch {
+    static constexpr int kReads = 100;
+    static constexpr int kSendAt = 80;
+    static constexpr uint8_t kMark = 0xEE;
+    static inline QVRAS_PACKET packets[kReads];
+    static inline QvnOverlapped overlapped[kReads];
+    static inline int completed = 0;
+    static inline bool markTaken = false;
+
+    static void routine(uint32_t, uint32_t, QvnOverlapped* done)
+    {
+        const auto read = static_cast<int>(done - overlapped);
+        markTaken = markTaken || packets[read].frame[20] == kMark;
+        if (++completed == kSendAt)
+            std::thread([] {
+                static std::vector<uint8_t> frame = frameTo(kAddressB, kAddressA);
+                static QvnOverlapped sendOverlapped;
+                frame[20] = kMark;
+                QVN_PacketSendEx(kHandleA, frame.data(), frame.size(), nullptr, &sendOverlapped, nullptr);
+            }).join();
+        QVN_PacketReadEx(kHandleB, &packets[read], nullptr, done, routine);
+    }
+};
+
+TEST_F(WireTest, ALongBatchOfCompletionsKeepsReadsAtThePort)
+{
+    using B = LongBatch;
+    ASSERT_EQ(setPacketFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
+    for (int read = 0; read < B::kReads; ++read) {
+        B::packets[read].bufferSize = kQvnMaxFrameLength;
+        ASSERT_TRUE(QVN_PacketReadEx(kHandleB, &B::packets[read], nullptr, &B::overlapped[read], B::routine));
+    }
+    for (int frame = 0; frame < B::kReads; ++frame)
+        ASSERT_TRUE(send(frameTo(kAddressB, kAddressA)));
+    for (int waits = 0; !B::markTaken && waits < 100; ++waits)
+        QvnSleepEx(10, true);
+    EXPECT_TRUE(B::markTaken);
+    for (int read = 0; read < B::kReads; ++read)
+        QVN_CancelPacketRead(kHandleB, &B::packets[read]);
+}
+
 TEST_F(WireTest, ReadOfAnEndedThreadIsDroppedAndTheNextReadTakesTheFrame)
 {
     ASSERT_EQ(setPacketFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
