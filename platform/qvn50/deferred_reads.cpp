@@ -31,7 +31,7 @@ thread_local GatheredReads gathered;
 void queueRead(std::shared_ptr<PacketPort> port, PendingRead read)
 {
     if (gathered.batchDepth == 0) {
-        port->queueReads(std::span(&read, 1));
+        port->queueReads(currentCompletionQueue(), std::span(&read, 1));
         return;
     }
     if (gathered.groups.empty() || gathered.groups.back().port != port)
@@ -62,7 +62,7 @@ void flushThreadReads()
         const auto end = g + 1 < groups.size() ? reads.begin() + static_cast<std::ptrdiff_t>(groups[g + 1].first)
                                                : reads.end();
         const auto last = std::remove_if(first, end, [](const PendingRead& read) { return read.packet == nullptr; });
-        groups[g].port->queueReads(std::span(first, last));
+        groups[g].port->queueReads(currentCompletionQueue(), std::span(first, last));
     }
     groups.clear();
     reads.clear();

@@ -13,8 +13,8 @@
 
 namespace qvn {
 
-// Queues read on port: at once, or, inside a batch of completions, when the
-// batch has run.
+// Queues read, issued by the calling thread, on port: at once, or, inside a
+// batch of completions, when the batch has run.
 void queueRead(std::shared_ptr<PacketPort> port, PendingRead read);
 
 // Drops a read of packet that the calling thread gathered for port and has

@@ -47,16 +47,38 @@ bool PacketPort::setFilter(uint32_t filter)
     return true;
 }
 
-void PacketPort::queueReads(std::span<PendingRead> reads)
+void PacketPort::queueReads(const std::shared_ptr<CompletionQueue>& owner, std::span<PendingRead> reads)
 {
     if (reads.empty())
         return;
-    bool first;
+    // Under mutex_: appends the reads; true when none was queued before.
+    auto append = [&] {
+        const bool first = reads_.empty();
+        reads_.insert(reads_.end(), reads.begin(), reads.end());
+        return first;
+    };
+    bool first = false;
+    bool known = false;
     {
         std::lock_guard lock(mutex_);
-        first = reads_.empty();
-        for (PendingRead& read : reads)
-            reads_.push_back(std::move(read));
+        known = std::find(readers_.begin(), readers_.end(), owner) != readers_.end();
+        if (known)
+            first = append();
+    }
+    if (!known) {
+        // A new reader. The queues of threads that have ended (nobody else
+        // holds them) go, with the reads those threads left; no delivery is
+        // under way meanwhile, so none of them is in use.
+        std::lock_guard delivering(delivering_);
+        std::lock_guard lock(mutex_);
+        std::erase_if(readers_, [this](const std::shared_ptr<CompletionQueue>& reader) {
+            if (reader.use_count() > 1)
+                return false;
+            std::erase_if(reads_, [&](const PendingRead& read) { return read.queue == reader.get(); });
+            return true;
+        });
+        readers_.push_back(owner);
+        first = append();
     }
     if (first)
         readsQueued();
@@ -123,23 +145,21 @@ void PacketPort::receive(std::span<const ArrivedFrame> frames)
             for (; next < frames.size() && !reads_.empty(); ++next) {
                 if (!wanted(frames[next]))
                     continue;
-                taken_.push_back({std::move(reads_.front()), &frames[next]});
+                taken_.push_back({reads_.front(), &frames[next]});
                 reads_.pop_front();
             }
         }
         const size_t posted = postTaken();
-        if (posted == taken_.size()) {
-            taken_.clear();  // lets go of the threads' queues at once
+        if (posted == taken_.size())
             return;
-        }
         // The reads of a thread that has ended are dropped; their frame and
         // the frames after it go to the reads that come next, in order.
-        const CompletionQueue* ended = taken_[posted].read.queue.get();
+        const CompletionQueue* ended = taken_[posted].read.queue;
         next = static_cast<size_t>(taken_[posted].frame - frames.data());
         std::lock_guard lock(mutex_);
         for (size_t i = taken_.size(); i-- > posted;)
-            if (taken_[i].read.queue.get() != ended)
-                reads_.push_front(std::move(taken_[i].read));
+            if (taken_[i].read.queue != ended)
+                reads_.push_front(taken_[i].read);
     }
 }
 
@@ -147,7 +167,7 @@ size_t PacketPort::postTaken()
 {
     size_t done = 0;
     while (done < taken_.size()) {
-        const std::shared_ptr<CompletionQueue>& queue = taken_[done].read.queue;
+        CompletionQueue* queue = taken_[done].read.queue;
         size_t run = 1;
         while (done + run < taken_.size() && taken_[done + run].read.queue == queue)
             ++run;

@@ -33,13 +33,14 @@ struct PendingSend {
     void complete(uint32_t error) const;
 };
 
-// A read handed to a port. Its completion goes to the thread that issued it.
+// A read handed to a port. Its completion goes to the thread that issued it,
+// through that thread's queue, which the port keeps while the read waits.
 struct PendingRead {
     QVRAS_PACKET* packet;
     uint32_t* bytesDone;
     QvnOverlapped* overlapped;
     QvnCompletionRoutine routine;
-    std::shared_ptr<CompletionQueue> queue;
+    CompletionQueue* queue;
 };
 
 // A frame as it arrived from the link.
@@ -67,8 +68,9 @@ public:
     uint32_t filter() const { return filter_; }
     // False when the port takes no reads at the moment.
     virtual bool acceptsReads() const { return true; }
-    // Appends reads behind those already queued, in order, under one lock.
-    void queueReads(std::span<PendingRead> reads);
+    // Appends reads of the thread whose queue is owner behind those already
+    // queued, in order, under one lock.
+    void queueReads(const std::shared_ptr<CompletionQueue>& owner, std::span<PendingRead> reads);
     // Withdraws the queued read of packet and, when called on the thread that
     // issued it, its completion not yet run. A read being filled at that
     // moment is finished first, then withdrawn the same way.
@@ -105,6 +107,10 @@ private:
     // reads, never while frames are copied or completions posted.
     std::mutex mutex_;
     std::deque<PendingRead> reads_;
+    // The queues of the threads that queued reads here (under mutex_, changed
+    // only while delivering_ is held too). A read holds no reference of its
+    // own, so taking and completing reads touches no shared count.
+    std::vector<std::shared_ptr<CompletionQueue>> readers_;
     // Held while taken reads are completed, so deliveries keep the reads'
     // order and a cancel never returns while its read is being filled.
     std::mutex delivering_;

@@ -97,7 +97,7 @@ int QVN_PacketReadEx(int32_t handle, QVRAS_PACKET* packet, uint32_t* bytesDone, 
     if (!port->acceptsReads())
         return fail(kQvnErrorGenFailure);
     overlapped->status = kQvnErrorIoPending;
-    qvn::queueRead(std::move(port), {packet, bytesDone, overlapped, routine, qvn::currentCompletionQueue()});
+    qvn::queueRead(std::move(port), {packet, bytesDone, overlapped, routine, qvn::currentCompletionQueue().get()});
     return 1;
 }
 
