@@ -493,15 +493,28 @@ RateSearch highestRateKeptPace(PacedReceiver& receiver, const std::vector<std::v
     }
 }
 
-struct RatioSpread {
-    double low = 0, middle = 0, high = 0;
-};
-
-RatioSpread spread(std::vector<double> values)
+// Counters name_min, name_median and name_max of values.
+void setSpreadCounters(benchmark::State& state, const std::string& name, std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
-    return {values.front(), values[values.size() / 2], values.back()};
+    state.counters[name + "_min"] = values.front();
+    state.counters[name + "_median"] = values[values.size() / 2];
+    state.counters[name + "_max"] = values.back();
 }
+
+// What the paced capture rows share: the capture engine on the far end of
+// the link, its bare peer, and 60-byte test frames.
+struct PacedCapture {
+    explicit PacedCapture(Link& l) : rx(QVRxCreate(&l.b)), engine(rx, false) {}
+    ~PacedCapture() { QVRxClose(rx); }
+    PacedCapture(const PacedCapture&) = delete;
+    PacedCapture& operator=(const PacedCapture&) = delete;
+
+    void* rx;
+    const std::vector<std::vector<uint8_t>> frames = testFrames(1024, 36);
+    BareLoopReceiver bare;
+    EngineReceiver engine;
+};
 
 // Each round finds the highest rate of 60-byte frames that the bare loop and
 // the engine each keep pace with, one after the other (taking turns who goes
@@ -513,20 +526,17 @@ void BM_CaptureHighestRateKeptPace(benchmark::State& state)
         state.SkipWithError(l.whyNot.c_str());
         return;
     }
-    void* rx = QVRxCreate(&l.b);
-    const auto frames = testFrames(1024, 36);
-    BareLoopReceiver bare;
-    EngineReceiver engine(rx, false);
+    PacedCapture c(l);
     std::vector<double> bareRates, engineRates, ratios;
     int senderLimitedRounds = 0, round = 0;
     for (auto _ : state) {
         RateSearch bareResult, engineResult;
         if (round++ % 2 == 0) {
-            bareResult = highestRateKeptPace(bare, frames);
-            engineResult = highestRateKeptPace(engine, frames);
+            bareResult = highestRateKeptPace(c.bare, c.frames);
+            engineResult = highestRateKeptPace(c.engine, c.frames);
         } else {
-            engineResult = highestRateKeptPace(engine, frames);
-            bareResult = highestRateKeptPace(bare, frames);
+            engineResult = highestRateKeptPace(c.engine, c.frames);
+            bareResult = highestRateKeptPace(c.bare, c.frames);
         }
         bareRates.push_back(bareResult.highest);
         engineRates.push_back(engineResult.highest);
@@ -535,15 +545,10 @@ void BM_CaptureHighestRateKeptPace(benchmark::State& state)
         else
             ratios.push_back(engineResult.highest / bareResult.highest);
     }
-    QVRxClose(rx);
     state.counters["recvmmsg_fps_median"] = median(bareRates);
     state.counters["engine_fps_median"] = median(engineRates);
-    if (!ratios.empty()) {
-        const RatioSpread ratio = spread(ratios);
-        state.counters["engine/recvmmsg_min"] = ratio.low;
-        state.counters["engine/recvmmsg_median"] = ratio.middle;
-        state.counters["engine/recvmmsg_max"] = ratio.high;
-    }
+    if (!ratios.empty())
+        setSpreadCounters(state, "engine/recvmmsg", ratios);
     if (senderLimitedRounds > 0)
         state.SetLabel("senders fell short of their target before a receiver did in " +
                        std::to_string(senderLimitedRounds) + " of " + std::to_string(round) +
@@ -561,16 +566,13 @@ void BM_CaptureCpuAtFixedRate(benchmark::State& state)
         state.SkipWithError(l.whyNot.c_str());
         return;
     }
-    void* rx = QVRxCreate(&l.b);
-    const auto frames = testFrames(1024, 36);
-    BareLoopReceiver bare;
-    EngineReceiver engine(rx, false);
+    PacedCapture c(l);
     const auto rate = static_cast<double>(state.range(0));
     std::vector<double> bareCpu, engineCpu, cpuRatios, bareMissing, engineMissing;
     int senderShortRounds = 0;
     for (auto _ : state) {
-        const PacedStep bareStep = pacedStep(bare, frames, rate, 3);
-        const PacedStep engineStep = pacedStep(engine, frames, rate, 3);
+        const PacedStep bareStep = pacedStep(c.bare, c.frames, rate, 3);
+        const PacedStep engineStep = pacedStep(c.engine, c.frames, rate, 3);
         if (!bareStep.sendersReached || !engineStep.sendersReached) {
             ++senderShortRounds;
             continue;
@@ -581,16 +583,12 @@ void BM_CaptureCpuAtFixedRate(benchmark::State& state)
         bareMissing.push_back(static_cast<double>(bareStep.missing) / static_cast<double>(bareStep.sent));
         engineMissing.push_back(static_cast<double>(engineStep.missing) / static_cast<double>(engineStep.sent));
     }
-    QVRxClose(rx);
     if (!cpuRatios.empty()) {
         state.counters["recvmmsg_cpu_s"] = median(bareCpu);
         state.counters["engine_cpu_s"] = median(engineCpu);
-        const RatioSpread ratio = spread(cpuRatios);
-        state.counters["cpu_engine/recvmmsg_min"] = ratio.low;
-        state.counters["cpu_engine/recvmmsg_median"] = ratio.middle;
-        state.counters["cpu_engine/recvmmsg_max"] = ratio.high;
-        state.counters["recvmmsg_missing_max"] = spread(bareMissing).high;
-        state.counters["engine_missing_max"] = spread(engineMissing).high;
+        setSpreadCounters(state, "cpu_engine/recvmmsg", cpuRatios);
+        state.counters["recvmmsg_missing_max"] = *std::max_element(bareMissing.begin(), bareMissing.end());
+        state.counters["engine_missing_max"] = *std::max_element(engineMissing.begin(), engineMissing.end());
     }
     if (senderShortRounds > 0)
         state.SetLabel("senders fell short of the rate in " + std::to_string(senderShortRounds) +
