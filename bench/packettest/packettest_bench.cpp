@@ -1,8 +1,10 @@
 // Speed of the packet test library on a veth pair in a network namespace of
 // the benchmark's own, each figure beside a bare socket loop measured in the
 // same run: the transmit engine at interval 0 against a send() loop and a
-// sendmmsg() batch loop, and the highest paced rate the capture engine takes
-// without loss against a bare recvmmsg() loop. Also the classifier in memory.
+// sendmmsg() batch loop; and the capture engine against a bare recvmmsg()
+// loop: the highest paced rate each keeps pace with, the CPU time each uses at
+// a fixed rate, and a burst from the transmit engine. Also the classifier in
+// memory.
 
 #include "packettest/frame_classifier.h"
 #include "packettest/quadrel.h"
@@ -15,6 +17,7 @@
 #include <linux/if_packet.h>
 #include <net/if.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -24,10 +27,12 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -280,138 +285,417 @@ void BM_TransmitAgainstBareLoops(benchmark::State& state)
 }
 BENCHMARK(BM_TransmitAgainstBareLoops)->Arg(60)->Arg(1514)->Iterations(30)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Sends frames paced to rate per second from the other end of the link, in
-// small batches as they fall due; returns the rate actually reached.
-double sendPaced(const std::vector<std::vector<uint8_t>>& frames, double rate)
+// ---- Capture ----
+//
+// Frames come from paced senders, each on a thread and a socket of its own on
+// the other end of the link, sending sendmmsg() batches as they fall due (four
+// of them: on a busy machine two fall short before the receivers do). A rate
+// counts as offered only when every sender reached 99 % of its share; when
+// they fell short and the receiver still kept pace, the senders were the
+// limit, and the row says so and gives no ratio for that round. The bare peer
+// is a single-thread recvmmsg() loop on a socket with the driver's receive
+// buffer.
+
+constexpr int kPacedSenders = 4;
+constexpr double kSenderReachNeeded = 0.99;
+constexpr int kCaptureBufferBytes = 64 << 20;  // as the driver asks for its capture sockets
+constexpr auto kSettleTime = std::chrono::milliseconds(200);
+
+double threadCpuSeconds()
 {
-    int fd = rawSocket("qbn0");
-    const auto start = Clock::now();
-    size_t sent = 0;
-    while (sent < frames.size()) {
-        const std::chrono::duration<double> elapsed = Clock::now() - start;
-        const auto due = std::min(frames.size(), static_cast<size_t>(elapsed.count() * rate) + 1);
-        if (due <= sent)
-            continue;
-        const int n = sendBatch(fd, frames, sent, std::min(kBatch, due - sent));
-        if (n > 0)
-            sent += static_cast<size_t>(n);
-    }
-    const double reached = perSecond(sent, start);
-    close(fd);
-    return reached;
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-bool isTestFrame(const uint8_t* frame, size_t length)
+int captureSocket(const char* interface)
 {
-    return length >= quadrel::kTestHeaderLength && frame[16] == 0x24 && frame[17] == 0x5A && frame[18] == 0xED;
+    int fd = rawSocket(interface);
+    int bytes = kCaptureBufferBytes;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes);
+    return fd;
 }
 
-// One paced run: the rate the sender reached, and whether the receiver took
-// every frame.
-struct PacedRun {
-    double reached;
-    bool lossless;
+// What one sender did: the rate it reached and the CPU time its thread used.
+struct SenderResult {
+    double reached = 0;
+    double cpuSeconds = 0;
 };
 
-// A bare recvmmsg() loop counts the test frames that reach it while frames
-// are sent at rate.
-PacedRun bareLoopRun(const std::vector<std::vector<uint8_t>>& frames, double rate)
+// Sends count frames (taken in turn from frames) at rate per second, sleeping
+// until the next batch falls due.
+SenderResult sendPaced(const std::vector<std::vector<uint8_t>>& frames, size_t count, double rate)
 {
-    int fd = rawSocket("qbn1");
-    std::atomic<bool> sending{true};
-    std::atomic<size_t> received{0};
-    std::thread receiver([&] {
+    int fd = rawSocket("qbn0");
+    const double cpuBefore = threadCpuSeconds();
+    const auto start = Clock::now();
+    size_t sent = 0;
+    while (sent < count) {
+        const size_t nextBatchDue = std::min(count, sent + kBatch) - 1;
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(static_cast<double>(nextBatchDue) / rate)));
+        const std::chrono::duration<double> elapsed = Clock::now() - start;
+        const size_t due = std::min(count, static_cast<size_t>(elapsed.count() * rate) + 1);
+        while (sent < due) {
+            const int n = sendBatch(fd, frames, sent, std::min(kBatch, due - sent));
+            if (n > 0)
+                sent += static_cast<size_t>(n);
+        }
+    }
+    SenderResult result{perSecond(sent, start), threadCpuSeconds() - cpuBefore};
+    close(fd);
+    return result;
+}
+
+// A receiver under test: started before the senders, asked how many frames
+// it has taken, and stopped once they stop arriving.
+class PacedReceiver {
+public:
+    virtual ~PacedReceiver() = default;
+    virtual void begin() = 0;
+    virtual uint64_t taken() = 0;
+    // Stops; returns how many frames arrived intact.
+    virtual uint64_t end() = 0;
+};
+
+// The bare peer: one thread, poll() and recvmmsg() in batches of 64, counting
+// the test frames.
+class BareLoopReceiver : public PacedReceiver {
+public:
+    void begin() override
+    {
+        fd_ = captureSocket("qbn1");
+        running_ = true;
+        received_ = 0;
+        thread_ = std::thread([this] {
+            pthread_setname_np(pthread_self(), "bare-receiver");
+            loop();
+        });
+    }
+    uint64_t taken() override { return received_; }
+    uint64_t end() override
+    {
+        running_ = false;
+        thread_.join();
+        close(fd_);
+        return received_;
+    }
+
+private:
+    void loop()
+    {
         std::vector<std::array<uint8_t, 2048>> buffers(kBatch);
         mmsghdr messages[kBatch];
         iovec vectors[kBatch];
-        auto lastFrame = Clock::now();
-        while (sending || Clock::now() - lastFrame < std::chrono::milliseconds(200)) {
+        while (running_) {
             for (size_t i = 0; i < kBatch; ++i) {
                 vectors[i] = {buffers[i].data(), buffers[i].size()};
                 messages[i] = {};
                 messages[i].msg_hdr.msg_iov = &vectors[i];
                 messages[i].msg_hdr.msg_iovlen = 1;
             }
-            pollfd ready{fd, POLLIN, 0};
+            pollfd ready{fd_, POLLIN, 0};
             if (poll(&ready, 1, 20) <= 0)
                 continue;
-            const int n = recvmmsg(fd, messages, kBatch, MSG_DONTWAIT, nullptr);
+            const int n = recvmmsg(fd_, messages, kBatch, MSG_DONTWAIT, nullptr);
+            size_t frames = 0;
             for (int i = 0; i < n; ++i)
                 if (isTestFrame(buffers[i].data(), messages[i].msg_len))
-                    ++received;
-            if (n > 0)
-                lastFrame = Clock::now();
-        }
-    });
-    const double reached = sendPaced(frames, rate);
-    sending = false;
-    receiver.join();
-    close(fd);
-    return {reached, received == frames.size()};
-}
-
-// The capture engine, checking bad and lost frames, while frames are sent at
-// rate; lossless when it counted every one good.
-PacedRun engineRun(void* rx, const std::vector<std::vector<uint8_t>>& frames, double rate)
-{
-    RunDone done;
-    QVRxStartCapture(rx, nullptr, 0, true, true, false, false, RunDone::mark, &done, REPORT_ALL, nullptr, nullptr, 0,
-                     nullptr, nullptr, 0, nullptr);
-    const double reached = sendPaced(frames, rate);
-    // Frames still waiting in the socket are counted before the capture stops.
-    uint32_t counted = 0;
-    for (auto settled = Clock::now(); Clock::now() - settled < std::chrono::milliseconds(200);) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (QVRxGetPacketsGood(rx) != counted) {
-            counted = QVRxGetPacketsGood(rx);
-            settled = Clock::now();
+                    ++frames;
+            received_ += frames;
         }
     }
-    QVRxStopCapture(rx);
-    done.wait();
-    return {reached,
-            QVRxGetPacketsGood(rx) == frames.size() && QVRxGetPacketsLost(rx) == 0 && QVRxGetPacketsBad(rx) == 0};
+    static bool isTestFrame(const uint8_t* frame, size_t length)
+    {
+        return length >= quadrel::kTestHeaderLength && frame[16] == 0x24 && frame[17] == 0x5A && frame[18] == 0xED;
+    }
+
+    int fd_ = -1;
+    std::atomic<bool> running_{false};
+    std::atomic<uint64_t> received_{0};
+    std::thread thread_;
+};
+
+// The capture engine checking for bad frames; with checkLost (one numbered
+// stream) also for gaps in the numbering.
+class EngineReceiver : public PacedReceiver {
+public:
+    EngineReceiver(void* rx, bool checkLost) : rx_(rx), checkLost_(checkLost) {}
+    void begin() override
+    {
+        done_ = std::make_unique<RunDone>();
+        QVRxStartCapture(rx_, nullptr, 0, true, checkLost_, false, false, RunDone::mark, done_.get(), REPORT_ALL,
+                         nullptr, nullptr, 0, nullptr, nullptr, 0, nullptr);
+    }
+    uint64_t taken() override
+    {
+        return uint64_t{QVRxGetPacketsGood(rx_)} + QVRxGetPacketsBad(rx_) + QVRxGetPacketsLost(rx_);
+    }
+    uint64_t end() override
+    {
+        QVRxStopCapture(rx_);
+        done_->wait();
+        return QVRxGetPacketsGood(rx_);
+    }
+
+private:
+    void* rx_;
+    bool checkLost_;
+    std::unique_ptr<RunDone> done_;
+};
+
+// Waits until expected frames were taken, or none came for the settle time.
+void settle(PacedReceiver& receiver, uint64_t expected)
+{
+    uint64_t seen = receiver.taken();
+    for (auto quiet = Clock::now(); seen < expected && Clock::now() - quiet < kSettleTime;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (const uint64_t now = receiver.taken(); now != seen) {
+            seen = now;
+            quiet = Clock::now();
+        }
+    }
 }
 
-// Paced rates rising by doubling until the sender cannot reach them: the
-// highest rate (as reached) each receiver takes without losing a frame (0
-// when it loses frames even at the lowest rate).
-void BM_CaptureHighestRateWithoutLoss(benchmark::State& state)
+// One paced step: the senders together at rate for seconds.
+struct PacedStep {
+    bool sendersReached = true;  // every sender reached 99 % of its share
+    bool lossless = false;
+    // Frames not yet taken when the last sender finished, in seconds at the rate reached.
+    double behindSeconds = 0;
+    double reached = 0;          // the senders' rates together
+    double receiverCpu = 0;      // CPU seconds of the process apart from the senders
+    uint64_t sent = 0, missing = 0;
+};
+
+PacedStep pacedStep(PacedReceiver& receiver, const std::vector<std::vector<uint8_t>>& frames, double rate,
+                    double seconds)
+{
+    const auto perSender = static_cast<size_t>(rate * seconds / kPacedSenders);
+    PacedStep step;
+    step.sent = perSender * kPacedSenders;
+    receiver.begin();
+    const double cpuBefore = processCpuSeconds();
+    SenderResult results[kPacedSenders];
+    {
+        std::vector<std::jthread> senders;
+        for (SenderResult& result : results)
+            senders.emplace_back([&] {
+                pthread_setname_np(pthread_self(), "paced-sender");
+                result = sendPaced(frames, perSender, rate / kPacedSenders);
+            });
+    }
+    const uint64_t behind = step.sent - std::min(step.sent, receiver.taken());
+    settle(receiver, step.sent);
+    step.receiverCpu = processCpuSeconds() - cpuBefore;
+    const uint64_t intact = receiver.end();
+    step.lossless = intact == step.sent;
+    step.missing = step.sent - std::min(step.sent, intact);
+    for (const SenderResult& result : results) {
+        step.sendersReached = step.sendersReached && result.reached >= kSenderReachNeeded * rate / kPacedSenders;
+        step.reached += result.reached;
+        step.receiverCpu -= result.cpuSeconds;
+    }
+    step.behindSeconds = static_cast<double>(behind) / step.reached;
+    return step;
+}
+
+// A receiver keeps pace at a rate when it takes every frame and, when the
+// senders finish, is at most 10 ms behind: its receive buffer holds seconds
+// of frames, so loss alone would measure the buffer rather than the receiver.
+constexpr double kMostSecondsBehind = 0.010;
+
+bool keptPace(const PacedStep& step)
+{
+    return step.lossless && step.behindSeconds <= kMostSecondsBehind;
+}
+
+struct RateSearch {
+    double highest = 0;          // the highest rate reached that the receiver kept pace with
+    bool senderLimited = false;  // the senders fell short while the receiver still kept pace
+};
+
+// Doubles the rate from 100k frames/s until the receiver falls behind or
+// loses frames, then narrows the step between the highest rate it kept pace
+// with and the lowest it did not four times (to within 5 %). Rates are those
+// the senders reached: when they fall short and the receiver still falls
+// behind, the receiver missed the rate reached; when it keeps pace, the
+// senders were the limit.
+RateSearch highestRateKeptPace(PacedReceiver& receiver, const std::vector<std::vector<uint8_t>>& frames)
+{
+    constexpr double kStepSeconds = 0.5;
+    double kept = 0, missed = 0;
+    int narrowings = 0;
+    for (double rate = 100000;;) {
+        const PacedStep step = pacedStep(receiver, frames, rate, kStepSeconds);
+        if (keptPace(step)) {
+            if (!step.sendersReached)
+                return {kept, missed == 0};
+            kept = std::max(kept, step.reached);
+        } else {
+            missed = missed == 0 ? step.reached : std::min(missed, step.reached);
+        }
+        if (missed == 0) {
+            rate *= 2;
+            continue;
+        }
+        if (++narrowings > 4 || kept >= missed)
+            return {kept, false};
+        rate = kept > 0 ? std::sqrt(kept * missed) : missed / 2;
+    }
+}
+
+// Counters name_min, name_median and name_max of values.
+void setSpreadCounters(benchmark::State& state, const std::string& name, std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    state.counters[name + "_min"] = values.front();
+    state.counters[name + "_median"] = values[values.size() / 2];
+    state.counters[name + "_max"] = values.back();
+}
+
+// What the paced capture rows share: the capture engine on the far end of
+// the link, its bare peer, and 60-byte test frames.
+struct PacedCapture {
+    explicit PacedCapture(Link& l) : rx(QVRxCreate(&l.b)), engine(rx, false) {}
+    ~PacedCapture() { QVRxClose(rx); }
+    PacedCapture(const PacedCapture&) = delete;
+    PacedCapture& operator=(const PacedCapture&) = delete;
+
+    void* rx;
+    const std::vector<std::vector<uint8_t>> frames = testFrames(1024, 36);
+    BareLoopReceiver bare;
+    EngineReceiver engine;
+};
+
+// Each round finds the highest rate of 60-byte frames that the bare loop and
+// the engine each keep pace with, one after the other (taking turns who goes
+// first); the ratio of the two in each round gives the spread.
+void BM_CaptureHighestRateKeptPace(benchmark::State& state)
 {
     Link& l = link();
     if (!l.pair) {
         state.SkipWithError(l.whyNot.c_str());
         return;
     }
-    void* rx = QVRxCreate(&l.b);
-    double bareBest = 0, engineBest = 0;
+    PacedCapture c(l);
+    std::vector<double> bareRates, engineRates, ratios;
+    int senderLimitedRounds = 0, round = 0;
     for (auto _ : state) {
-        bool bareHolds = true, engineHolds = true, senderKeepsUp = true;
-        for (double rate = 25000; senderKeepsUp && (bareHolds || engineHolds); rate *= 2) {
-            // Half a second of frames at each rate, at most 400000.
-            const auto frames = testFrames(static_cast<size_t>(std::min(rate / 2, 400000.0)), 36);
-            if (bareHolds) {
-                const PacedRun run = bareLoopRun(frames, rate);
-                bareHolds = run.lossless;
-                if (bareHolds)
-                    bareBest = run.reached;
-                senderKeepsUp = run.reached > 0.9 * rate;
-            }
-            if (engineHolds) {
-                const PacedRun run = engineRun(rx, frames, rate);
-                engineHolds = run.lossless;
-                if (engineHolds)
-                    engineBest = run.reached;
-                senderKeepsUp = senderKeepsUp && run.reached > 0.9 * rate;
+        RateSearch bareResult, engineResult;
+        if (round++ % 2 == 0) {
+            bareResult = highestRateKeptPace(c.bare, c.frames);
+            engineResult = highestRateKeptPace(c.engine, c.frames);
+        } else {
+            engineResult = highestRateKeptPace(c.engine, c.frames);
+            bareResult = highestRateKeptPace(c.bare, c.frames);
+        }
+        bareRates.push_back(bareResult.highest);
+        engineRates.push_back(engineResult.highest);
+        if (bareResult.senderLimited || engineResult.senderLimited || bareResult.highest == 0)
+            ++senderLimitedRounds;
+        else
+            ratios.push_back(engineResult.highest / bareResult.highest);
+    }
+    state.counters["recvmmsg_fps_median"] = median(bareRates);
+    state.counters["engine_fps_median"] = median(engineRates);
+    if (!ratios.empty())
+        setSpreadCounters(state, "engine/recvmmsg", ratios);
+    if (senderLimitedRounds > 0)
+        state.SetLabel("senders fell short of their target before a receiver did in " +
+                       std::to_string(senderLimitedRounds) + " of " + std::to_string(round) +
+                       " rounds: no ratio for those");
+}
+BENCHMARK(BM_CaptureHighestRateKeptPace)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A fixed rate of 60-byte frames for 3 s into each receiver in turn: the CPU
+// time the process used apart from the senders, and the share of frames
+// missing.
+void BM_CaptureCpuAtFixedRate(benchmark::State& state)
+{
+    Link& l = link();
+    if (!l.pair) {
+        state.SkipWithError(l.whyNot.c_str());
+        return;
+    }
+    PacedCapture c(l);
+    const auto rate = static_cast<double>(state.range(0));
+    std::vector<double> bareCpu, engineCpu, cpuRatios, bareMissing, engineMissing;
+    int senderShortRounds = 0;
+    for (auto _ : state) {
+        const PacedStep bareStep = pacedStep(c.bare, c.frames, rate, 3);
+        const PacedStep engineStep = pacedStep(c.engine, c.frames, rate, 3);
+        if (!bareStep.sendersReached || !engineStep.sendersReached) {
+            ++senderShortRounds;
+            continue;
+        }
+        bareCpu.push_back(bareStep.receiverCpu);
+        engineCpu.push_back(engineStep.receiverCpu);
+        cpuRatios.push_back(engineStep.receiverCpu / bareStep.receiverCpu);
+        bareMissing.push_back(static_cast<double>(bareStep.missing) / static_cast<double>(bareStep.sent));
+        engineMissing.push_back(static_cast<double>(engineStep.missing) / static_cast<double>(engineStep.sent));
+    }
+    if (!cpuRatios.empty()) {
+        state.counters["recvmmsg_cpu_s"] = median(bareCpu);
+        state.counters["engine_cpu_s"] = median(engineCpu);
+        setSpreadCounters(state, "cpu_engine/recvmmsg", cpuRatios);
+        state.counters["recvmmsg_missing_max"] = *std::max_element(bareMissing.begin(), bareMissing.end());
+        state.counters["engine_missing_max"] = *std::max_element(engineMissing.begin(), engineMissing.end());
+    }
+    if (senderShortRounds > 0)
+        state.SetLabel("senders fell short of the rate in " + std::to_string(senderShortRounds) +
+                       " rounds: those give no figures");
+}
+BENCHMARK(BM_CaptureCpuAtFixedRate)->Arg(500000)->Arg(200000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A burst at interval 0: 30,000 frames of 1514 bytes from the transmit engine
+// into each receiver in turn. Counts the rounds in which every frame arrived.
+void BM_CaptureBurstFromTransmitEngine(benchmark::State& state)
+{
+    Link& l = link();
+    if (!l.pair) {
+        state.SkipWithError(l.whyNot.c_str());
+        return;
+    }
+    constexpr uint32_t kBurst = 30000;
+    const auto payloadLength = static_cast<int32_t>(quadrel::kMaxFrameLength - quadrel::kTestHeaderLength);
+    void* tx = QVTxCreate(&l.a);
+    void* rx = QVRxCreate(&l.b);
+    BareLoopReceiver bare;
+    EngineReceiver engine(rx, true);
+    int bareWhole = 0, engineWhole = 0;
+    uint64_t bareMissingMost = 0, engineMissingMost = 0;
+    std::vector<double> sendRates;
+    for (auto _ : state) {
+        for (PacedReceiver* receiver : {static_cast<PacedReceiver*>(&bare), static_cast<PacedReceiver*>(&engine)}) {
+            receiver->begin();
+            RunDone sent;
+            const auto start = Clock::now();
+            QVTxSend(tx, quadrel::kPatternCounting, nullptr, payloadLength, kBurst, 0, true, true, false, 0,
+                     RunDone::mark, &sent);
+            sent.wait();
+            sendRates.push_back(perSecond(QVTxGetPacketSent(tx), start));
+            settle(*receiver, kBurst);
+            const uint64_t missing = kBurst - std::min<uint64_t>(kBurst, receiver->end());
+            const bool whole = missing == 0;
+            if (receiver == &bare) {
+                bareWhole += whole;
+                bareMissingMost = std::max(bareMissingMost, missing);
+            } else {
+                engineWhole += whole;
+                engineMissingMost = std::max(engineMissingMost, missing);
             }
         }
     }
     QVRxClose(rx);
-    state.counters["recvmmsg_lossless_fps"] = bareBest;
-    state.counters["engine_lossless_fps"] = engineBest;
-    state.counters["engine/recvmmsg"] = bareBest > 0 ? engineBest / bareBest : 0;
+    QVTxClose(tx);
+    state.counters["recvmmsg_whole_bursts"] = bareWhole;
+    state.counters["engine_whole_bursts"] = engineWhole;
+    state.counters["recvmmsg_missing_most"] = static_cast<double>(bareMissingMost);
+    state.counters["engine_missing_most"] = static_cast<double>(engineMissingMost);
+    state.counters["transmit_fps_median"] = median(sendRates);
 }
-BENCHMARK(BM_CaptureHighestRateWithoutLoss)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CaptureBurstFromTransmitEngine)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct NoEvents : quadrel::ClassifierEvents {
     void reportFrame(const uint8_t*, uint32_t, const quadrel::FrameVerdict&) override {}

@@ -47,19 +47,41 @@ bool PacketPort::setFilter(uint32_t filter)
     return true;
 }
 
-bool PacketPort::queueRead(QVRAS_PACKET* packet, uint32_t* bytesDone, QvnOverlapped* overlapped,
-                           QvnCompletionRoutine routine)
+void PacketPort::queueReads(const std::shared_ptr<CompletionQueue>& owner, std::span<PendingRead> reads)
 {
-    overlapped->status = kQvnErrorIoPending;
-    bool first;
+    if (reads.empty())
+        return;
+    // Under mutex_: appends the reads; true when none was queued before.
+    auto append = [&] {
+        const bool first = reads_.empty();
+        reads_.insert(reads_.end(), reads.begin(), reads.end());
+        return first;
+    };
+    bool first = false;
+    bool known = false;
     {
         std::lock_guard lock(mutex_);
-        first = reads_.empty();
-        reads_.push_back({packet, bytesDone, overlapped, routine, currentCompletionQueue()});
+        known = std::find(readers_.begin(), readers_.end(), owner) != readers_.end();
+        if (known)
+            first = append();
+    }
+    if (!known) {
+        // A new reader. The queues of threads that have ended (nobody else
+        // holds them) go, with the reads those threads left; no delivery is
+        // under way meanwhile, so none of them is in use.
+        std::lock_guard delivering(delivering_);
+        std::lock_guard lock(mutex_);
+        std::erase_if(readers_, [this](const std::shared_ptr<CompletionQueue>& reader) {
+            if (reader.use_count() > 1)
+                return false;
+            std::erase_if(reads_, [&](const PendingRead& read) { return read.queue == reader.get(); });
+            return true;
+        });
+        readers_.push_back(owner);
+        first = append();
     }
     if (first)
         readsQueued();
-    return true;
 }
 
 size_t PacketPort::queuedReads()
@@ -71,6 +93,7 @@ size_t PacketPort::queuedReads()
 void PacketPort::cancelRead(const QVRAS_PACKET* packet)
 {
     {
+        std::lock_guard delivering(delivering_);
         std::lock_guard lock(mutex_);
         std::erase_if(reads_, [packet](const PendingRead& read) { return read.packet == packet; });
     }
@@ -112,28 +135,45 @@ bool PacketPort::wanted(const ArrivedFrame& frame) const
 
 void PacketPort::receive(std::span<const ArrivedFrame> frames)
 {
-    struct Taken {
-        PendingRead read;
-        const ArrivedFrame* frame;
-    };
-    std::vector<Taken> taken;
-    std::lock_guard lock(mutex_);
+    std::lock_guard delivering(delivering_);
     size_t next = 0;
-    while (next < frames.size() && !reads_.empty()) {
-        // The next frames that pass, each with the oldest read, as long as the
-        // reads belong to one thread: their completions go to it in one go.
-        taken.clear();
-        const std::shared_ptr<CompletionQueue> queue = reads_.front().queue;
-        const size_t first = next;
-        for (; next < frames.size() && !reads_.empty() && reads_.front().queue == queue; ++next) {
-            if (!wanted(frames[next]))
-                continue;
-            taken.push_back({std::move(reads_.front()), &frames[next]});
-            reads_.pop_front();
+    while (next < frames.size()) {
+        // The next frames that pass, each with the oldest read.
+        taken_.clear();
+        {
+            std::lock_guard lock(mutex_);
+            for (; next < frames.size() && !reads_.empty(); ++next) {
+                if (!wanted(frames[next]))
+                    continue;
+                taken_.push_back({reads_.front(), &frames[next]});
+                reads_.pop_front();
+            }
         }
-        const bool posted = queue->postAll(taken.size(), [&](size_t i) {
-            const PendingRead& read = taken[i].read;
-            const ArrivedFrame& frame = *taken[i].frame;
+        const size_t posted = postTaken();
+        if (posted == taken_.size())
+            return;
+        // The reads of a thread that has ended are dropped; their frame and
+        // the frames after it go to the reads that come next, in order.
+        const CompletionQueue* ended = taken_[posted].read.queue;
+        next = static_cast<size_t>(taken_[posted].frame - frames.data());
+        std::lock_guard lock(mutex_);
+        for (size_t i = taken_.size(); i-- > posted;)
+            if (taken_[i].read.queue != ended)
+                reads_.push_front(taken_[i].read);
+    }
+}
+
+size_t PacketPort::postTaken()
+{
+    size_t done = 0;
+    while (done < taken_.size()) {
+        CompletionQueue* queue = taken_[done].read.queue;
+        size_t run = 1;
+        while (done + run < taken_.size() && taken_[done + run].read.queue == queue)
+            ++run;
+        const bool posted = queue->postAll(run, [&](size_t i) {
+            const PendingRead& read = taken_[done + i].read;
+            const ArrivedFrame& frame = *taken_[done + i].frame;
             QVRAS_PACKET* packet = read.packet;
             const uint32_t copied = std::min({frame.length, packet->bufferSize, kQvnMaxFrameLength});
             std::memcpy(packet->frame, frame.bytes, copied);
@@ -143,10 +183,11 @@ void PacketPort::receive(std::span<const ArrivedFrame> frames)
                 *read.bytesDone = copied;
             return CompletionQueue::Completion{read.routine, 0, copied, read.overlapped, packet};
         });
-        // Reads whose thread has ended are dropped and the next ones take the frames.
-        if (!posted && !taken.empty())
-            next = first;
+        if (!posted)
+            return done;
+        done += run;
     }
+    return done;
 }
 
 } // namespace qvn

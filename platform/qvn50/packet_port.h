@@ -35,6 +35,16 @@ struct PendingSend {
     void complete(uint32_t error) const;
 };
 
+// A read handed to a port. Its completion goes to the thread that issued it,
+// through that thread's queue, which the port keeps while the read waits.
+struct PendingRead {
+    QVRAS_PACKET* packet;
+    uint32_t* bytesDone;
+    QvnOverlapped* overlapped;
+    QvnCompletionRoutine routine;
+    CompletionQueue* queue;
+};
+
 // A frame as it arrived from the link.
 struct ArrivedFrame {
     const uint8_t* bytes;
@@ -58,8 +68,14 @@ public:
     virtual bool send(const PendingSend& send) = 0;
     virtual bool setFilter(uint32_t filter);
     uint32_t filter() const { return filter_; }
-    virtual bool queueRead(QVRAS_PACKET* packet, uint32_t* bytesDone, QvnOverlapped* overlapped,
-                           QvnCompletionRoutine routine);
+    // False when the port takes no reads at the moment.
+    virtual bool acceptsReads() const { return true; }
+    // Appends reads of the thread whose queue is owner behind those already
+    // queued, in order, under one lock.
+    void queueReads(const std::shared_ptr<CompletionQueue>& owner, std::span<PendingRead> reads);
+    // Withdraws the queued read of packet and, when called on the thread that
+    // issued it, its completion not yet run. A read being filled at that
+    // moment is finished first, then withdrawn the same way.
     void cancelRead(const QVRAS_PACKET* packet);
     void disableLoopback(const MacAddress& source);
 
@@ -74,13 +90,13 @@ protected:
     virtual void readsQueued() {}
 
 private:
-    struct PendingRead {
-        QVRAS_PACKET* packet;
-        uint32_t* bytesDone;
-        QvnOverlapped* overlapped;
-        QvnCompletionRoutine routine;
-        std::shared_ptr<CompletionQueue> queue;
+    struct TakenRead {
+        PendingRead read;
+        const ArrivedFrame* frame;
     };
+    // Posts the taken reads, each run of one thread's reads in one go. Returns
+    // how many were posted before the first run whose thread has ended.
+    size_t postTaken();
     bool passes(const uint8_t* frame, uint32_t length) const;
     // Passes the filter and is not from a source whose loopback is disabled.
     bool wanted(const ArrivedFrame& frame) const;
@@ -89,8 +105,18 @@ private:
     std::atomic<uint32_t> filter_{0};
     std::atomic<bool> loopbackDisabled_{false};
     MacAddress loopbackSource_{};
+    // Guards the queued reads only: it is held just long enough to take or add
+    // reads, never while frames are copied or completions posted.
     std::mutex mutex_;
     std::deque<PendingRead> reads_;
+    // The queues of the threads that queued reads here (under mutex_, changed
+    // only while delivering_ is held too). A read holds no reference of its
+    // own, so taking and completing reads touches no shared count.
+    std::vector<std::shared_ptr<CompletionQueue>> readers_;
+    // Held while taken reads are completed, so deliveries keep the reads'
+    // order and a cancel never returns while its read is being filled.
+    std::mutex delivering_;
+    std::vector<TakenRead> taken_;  // under delivering_
 };
 
 } // namespace qvn

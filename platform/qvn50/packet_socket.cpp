@@ -17,7 +17,11 @@ namespace qvn {
 
 namespace {
 
-constexpr int kBufferBytes = 8 << 20;
+constexpr int kSendBufferBytes = 8 << 20;
+// Room for a burst the captures cannot take at once: the kernel doubles the
+// value and counts a full-size frame as about 2.3 KB, so some 55,000 such
+// frames can wait. Memory is used only while frames wait.
+constexpr int kReceiveBufferBytes = 64 << 20;
 
 // A socket filter that keeps no frame.
 bool dropEverything(int fd)
@@ -27,9 +31,10 @@ bool dropEverything(int fd)
     return setsockopt(fd, SOL_SOCKET, SO_ATTACH_FILTER, &program, sizeof program) == 0;
 }
 
-void setBuffer(int fd, int option, int forcedOption)
+// The forced size where the process may (CAP_NET_ADMIN), else as much as the
+// system allows.
+void setBuffer(int fd, int option, int forcedOption, int bytes)
 {
-    int bytes = kBufferBytes;
     if (setsockopt(fd, SOL_SOCKET, forcedOption, &bytes, sizeof bytes) != 0)
         setsockopt(fd, SOL_SOCKET, option, &bytes, sizeof bytes);
 }
@@ -69,8 +74,8 @@ int openPacketSocket(unsigned interfaceIndex, uint32_t& error)
     // interface, each one taken when the call returns.
     setsockopt(fd, SOL_PACKET, PACKET_IGNORE_OUTGOING, &one, sizeof one);
     setsockopt(fd, SOL_PACKET, PACKET_QDISC_BYPASS, &one, sizeof one);
-    setBuffer(fd, SO_RCVBUF, SO_RCVBUFFORCE);
-    setBuffer(fd, SO_SNDBUF, SO_SNDBUFFORCE);
+    setBuffer(fd, SO_RCVBUF, SO_RCVBUFFORCE, kReceiveBufferBytes);
+    setBuffer(fd, SO_SNDBUF, SO_SNDBUFFORCE, kSendBufferBytes);
     return fd;
 }
 

@@ -1,8 +1,10 @@
 #include "platform/qvn50/qvn50.h"
 
+#include "platform/qvn50/deferred_reads.h"
 #include "platform/qvn50/port_registry.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -92,8 +94,10 @@ int QVN_PacketReadEx(int32_t handle, QVRAS_PACKET* packet, uint32_t* bytesDone, 
         return fail(error);
     if (!packet || !overlapped)
         return fail(kQvnErrorInvalidParameter);
-    if (!port->queueRead(packet, bytesDone, overlapped, routine))
+    if (!port->acceptsReads())
         return fail(kQvnErrorGenFailure);
+    overlapped->status = kQvnErrorIoPending;
+    qvn::queueRead(std::move(port), {packet, bytesDone, overlapped, routine, qvn::currentCompletionQueue().get()});
     return 1;
 }
 
@@ -102,6 +106,7 @@ int QVN_CancelPacketRead(int32_t handle, QVRAS_PACKET* packet)
     auto port = qvn::portForHandle(handle);
     if (!port)
         return fail(kQvnErrorInvalidHandle);
+    qvn::dropGatheredRead(*port, packet);
     port->cancelRead(packet);
     return 1;
 }

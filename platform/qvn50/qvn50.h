@@ -129,7 +129,10 @@ TESSEL_EXPORT unsigned char QVN_IsWindowsNT(void);
 TESSEL_EXPORT int QVN_PacketSendEx(int32_t handle, const void* frame, uint32_t length, uint32_t* bytesDone,
                                    QvnOverlapped* overlapped, QvnCompletionRoutine routine);
 /* Queues a read for the next frame that passes the packet filter; nonzero when
- * queued. Reads complete in the order they were queued. */
+ * queued. Reads complete in the order they were queued. Reads queued by
+ * completion routines reach the driver in groups of up to 64, the last group
+ * once the routines that the wait runs have returned, before the thread waits
+ * again. */
 TESSEL_EXPORT int QVN_PacketReadEx(int32_t handle, QVRAS_PACKET* packet, uint32_t* bytesDone,
                                    QvnOverlapped* overlapped, QvnCompletionRoutine routine);
 /* Withdraws a queued read of packet, and a completion of it that the calling

@@ -1,6 +1,7 @@
 #include "platform/qvn50/waitable.h"
 
 #include "platform/qvn50/completion_queue.h"
+#include "platform/qvn50/deferred_reads.h"
 #include "platform/qvn50/port_registry.h"
 #include "platform/qvn50/send_queue.h"
 
@@ -43,12 +44,21 @@ bool takeSignal(QvnEvent* event)
     return true;
 }
 
-// Before the calling thread waits: the frames it queued go out, then the port
-// its sends held is let go.
+// Before the calling thread waits: the frames and reads it queued go out,
+// then the port its sends held is let go.
 void prepareToWait()
 {
     qvn::flushThreadSends();
+    qvn::flushThreadReads();
     qvn::releaseSendingPort();
+}
+
+// Runs the thread's queued completions as one batch: the reads they queue
+// again reach their ports together when the batch has run.
+size_t runCompletions(qvn::CompletionQueue& queue)
+{
+    qvn::CompletionBatch batch;
+    return queue.runQueued();
 }
 
 } // namespace
@@ -90,7 +100,8 @@ void QvnResetEvent(QvnEvent* event)
 uint32_t QvnWaitForEvent(QvnEvent* event, uint32_t timeoutMs, bool alertable)
 {
     using Clock = std::chrono::steady_clock;
-    // Frames this thread queued go out before it waits for their completions.
+    // Frames and reads this thread queued go out before it waits for their
+    // completions.
     prepareToWait();
     qvn::CompletionQueue* queue = alertable ? qvn::currentCompletionQueue().get() : nullptr;
     const bool forever = timeoutMs == kQvnInfinite;
@@ -98,7 +109,7 @@ uint32_t QvnWaitForEvent(QvnEvent* event, uint32_t timeoutMs, bool alertable)
     for (;;) {
         if (event && takeSignal(event))
             return kQvnWaitObject;
-        if (queue && queue->runQueued() > 0)
+        if (queue && runCompletions(*queue) > 0)
             return kQvnWaitIoCompletion;
         int waitMs = -1;
         if (!forever) {

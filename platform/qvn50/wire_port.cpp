@@ -1,5 +1,7 @@
 #include "platform/qvn50/wire_port.h"
 
+#include "platform/qvn50/deferred_reads.h"
+
 namespace qvn {
 
 void WireEnd::join(const std::shared_ptr<WireEnd>& a, const std::shared_ptr<WireEnd>& b)
@@ -62,6 +64,9 @@ bool WirePort::send(const PendingSend& send)
 {
     if (end_->refuseSends_)
         return false;
+    // The wire keeps no frame for later: reads this thread queued before the
+    // send are in place when its frame arrives.
+    flushThreadReads();
     if (auto peer = end_->peer())
         peer->arrive(send.frame, send.length);
     send.complete(0);
@@ -75,12 +80,9 @@ bool WirePort::setFilter(uint32_t filter)
     return PacketPort::setFilter(filter);
 }
 
-bool WirePort::queueRead(QVRAS_PACKET* packet, uint32_t* bytesDone, QvnOverlapped* overlapped,
-                         QvnCompletionRoutine routine)
+bool WirePort::acceptsReads() const
 {
-    if (end_->refuseReads_)
-        return false;
-    return PacketPort::queueRead(packet, bytesDone, overlapped, routine);
+    return !end_->refuseReads_;
 }
 
 } // namespace qvn

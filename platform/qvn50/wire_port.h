@@ -52,8 +52,7 @@ public:
 
     bool send(const PendingSend& send) override;
     bool setFilter(uint32_t filter) override;
-    bool queueRead(QVRAS_PACKET* packet, uint32_t* bytesDone, QvnOverlapped* overlapped,
-                   QvnCompletionRoutine routine) override;
+    bool acceptsReads() const override;
 
 private:
     friend class WireEnd;

@@ -174,6 +174,133 @@ TEST_F(WireTest, CancelledReadNeverCompletes)
     ASSERT_TRUE(send(frameTo(kAddressB, kAddressA)));
     QvnSleepEx(0, true);
     EXPECT_EQ(Completions::count, 1);
+
+    // Queued again inside its completion routine and cancelled there.
+    static QVRAS_PACKET requeued;
+    static QvnOverlapped requeuedOverlapped;
+    static int requeuedCount;
+    requeued = {};
+    requeued.bufferSize = kQvnMaxFrameLength;
+    requeuedCount = 0;
+    auto requeueThenCancel = [](uint32_t, uint32_t, QvnOverlapped* overlapped) {
+        ++requeuedCount;
+        QVN_PacketReadEx(kHandleB, &requeued, nullptr, overlapped, Completions::routine);
+        QVN_CancelPacketRead(kHandleB, &requeued);
+    };
+    ASSERT_TRUE(QVN_PacketReadEx(kHandleB, &requeued, nullptr, &requeuedOverlapped, requeueThenCancel));
+    ASSERT_TRUE(send(frameTo(kAddressB, kAddressA, 70)));
+    QvnSleepEx(0, true);
+    ASSERT_EQ(requeuedCount, 1);
+    Completions::count = 0;
+    ASSERT_TRUE(send(frameTo(kAddressB, kAddressA, 90)));
+    QvnSleepEx(0, true);
+    EXPECT_EQ(Completions::count, 1) << "only the send completed";
+    EXPECT_EQ(requeued.length, 70u) << "the cancelled read took no further frame";
+}
+
+// Reads that their completion routines queue again, as a capture does, take
+// the frames in order and in the order the reads were queued, with every
+// completion on the issuing thread; a frame the routine sends right after
+// queueing its read again finds that read in place.
+struct RequeueingCapture {
+    static constexpr int kReads = 4;
+    static constexpr int kFrames = 40;
+    static inline QVRAS_PACKET packets[kReads];
+    static inline QvnOverlapped readOverlapped[kReads];
+    static inline QvnOverlapped sendOverlapped;
+    static inline uint8_t frames[kFrames][60];
+    static inline int sent = 0;
+    static inline std::vector<int> frameOrder, packetOrder;
+    static inline std::vector<std::thread::id> threads;
+
+    static bool queueRead(int read)
+    {
+        packets[read].bufferSize = kQvnMaxFrameLength;
+        return QVN_PacketReadEx(kHandleB, &packets[read], nullptr, &readOverlapped[read], completed);
+    }
+    static bool sendNext()
+    {
+        const std::vector<uint8_t> frame = frameTo(kAddressB, kAddressA);
+        std::memcpy(frames[sent], frame.data(), frame.size());
+        frames[sent][20] = static_cast<uint8_t>(sent);
+        return QVN_PacketSendEx(kHandleA, frames[sent++], frame.size(), nullptr, &sendOverlapped, nullptr);
+    }
+    static void completed(uint32_t, uint32_t, QvnOverlapped* overlapped)
+    {
+        const auto read = static_cast<int>(overlapped - readOverlapped);
+        frameOrder.push_back(packets[read].frame[20]);
+        packetOrder.push_back(read);
+        threads.push_back(std::this_thread::get_id());
+        queueRead(read);
+        if (sent < kFrames)
+            sendNext();
+    }
+};
+
+TEST_F(WireTest, ReadsQueuedAgainByTheirCompletionsTakeEveryFrameInOrder)
+{
+    using C = RequeueingCapture;
+    ASSERT_EQ(setPacketFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
+    for (int read = 0; read < C::kReads; ++read)
+        ASSERT_TRUE(C::queueRead(read));
+    for (int read = 0; read < C::kReads; ++read)
+        ASSERT_TRUE(C::sendNext());
+    for (int waits = 0; C::frameOrder.size() < size_t{C::kFrames} && waits < 100; ++waits)
+        QvnSleepEx(10, true);
+
+    std::vector<int> expectedFrames, expectedPackets;
+    for (int i = 0; i < C::kFrames; ++i) {
+        expectedFrames.push_back(i);
+        expectedPackets.push_back(i % C::kReads);
+    }
+    EXPECT_EQ(C::frameOrder, expectedFrames);
+    EXPECT_EQ(C::packetOrder, expectedPackets);
+    EXPECT_EQ(C::threads, std::vector<std::thread::id>(C::kFrames, std::this_thread::get_id()));
+    for (int read = 0; read < C::kReads; ++read)
+        QVN_CancelPacketRead(kHandleB, &C::packets[read]);
+}
+
+// A long batch of completions hands the reads it queues again to the port as
+// it goes: a frame another thread sends in the middle of the batch finds one.
+struct LongBatch {
+    static constexpr int kReads = 100;
+    static constexpr int kSendAt = 80;
+    static constexpr uint8_t kMark = 0xEE;
+    static inline QVRAS_PACKET packets[kReads];
+    static inline QvnOverlapped overlapped[kReads];
+    static inline int completed = 0;
+    static inline bool markTaken = false;
+
+    static void routine(uint32_t, uint32_t, QvnOverlapped* done)
+    {
+        const auto read = static_cast<int>(done - overlapped);
+        markTaken = markTaken || packets[read].frame[20] == kMark;
+        if (++completed == kSendAt)
+            std::thread([] {
+                static std::vector<uint8_t> frame = frameTo(kAddressB, kAddressA);
+                static QvnOverlapped sendOverlapped;
+                frame[20] = kMark;
+                QVN_PacketSendEx(kHandleA, frame.data(), frame.size(), nullptr, &sendOverlapped, nullptr);
+            }).join();
+        QVN_PacketReadEx(kHandleB, &packets[read], nullptr, done, routine);
+    }
+};
+
+TEST_F(WireTest, ALongBatchOfCompletionsKeepsReadsAtThePort)
+{
+    using B = LongBatch;
+    ASSERT_EQ(setPacketFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
+    for (int read = 0; read < B::kReads; ++read) {
+        B::packets[read].bufferSize = kQvnMaxFrameLength;
+        ASSERT_TRUE(QVN_PacketReadEx(kHandleB, &B::packets[read], nullptr, &B::overlapped[read], B::routine));
+    }
+    for (int frame = 0; frame < B::kReads; ++frame)
+        ASSERT_TRUE(send(frameTo(kAddressB, kAddressA)));
+    for (int waits = 0; !B::markTaken && waits < 100; ++waits)
+        QvnSleepEx(10, true);
+    EXPECT_TRUE(B::markTaken);
+    for (int read = 0; read < B::kReads; ++read)
+        QVN_CancelPacketRead(kHandleB, &B::packets[read]);
 }
 
 TEST_F(WireTest, ReadOfAnEndedThreadIsDroppedAndTheNextReadTakesTheFrame)
