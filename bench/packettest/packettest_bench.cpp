@@ -475,7 +475,7 @@ PacedStep pacedStep(PacedReceiver& receiver, const std::vector<std::vector<uint8
     PacedStep step;
     step.sent = perSender * kPacedSenders;
     receiver.begin();
-    const double cpuBefore = processCpuSeconds();
+    const double cpuBefore = processCpuTimes().total;
     SenderResult results[kPacedSenders];
     {
         std::vector<std::jthread> senders;
@@ -487,7 +487,7 @@ PacedStep pacedStep(PacedReceiver& receiver, const std::vector<std::vector<uint8
     }
     const uint64_t behind = step.sent - std::min(step.sent, receiver.taken());
     settle(receiver, step.sent);
-    step.receiverCpu = processCpuSeconds() - cpuBefore;
+    step.receiverCpu = processCpuTimes().total - cpuBefore;
     const uint64_t intact = receiver.end();
     step.lossless = intact == step.sent;
     step.missing = step.sent - std::min(step.sent, intact);
