@@ -95,8 +95,10 @@ void FrameClassifier::ClassifyFrame(uint8_t* frame, uint32_t length, ClassifierE
     }
     if (options_.checkLost)
         checkLost(frame);
-    ++good_;
+    // Bytes before the count: a reader that takes the count first never sees
+    // a good frame whose bytes are missing from the total.
     goodBytes_ += length;
+    ++good_;
     events.reportFrame(frame, length, {true, good_, lost_, lossMark_});
     lossMark_ = false;
     if (options_.autoStopCount && good_ + bad_ + lost_ >= options_.autoStopCount)

@@ -359,6 +359,9 @@ void CRxDlg::OnTimer()
 {
     if (!engine_)
         return;
+    // The count is read before the bytes, which the engine adds first, so the
+    // bytes shown always cover the good frames shown.
+    const int64_t good = QVRxGetPacketsGood(engine_);
     const uint32_t duration = QVRxGetDurationRead(engine_);
     const uint64_t bytes = QVRxGetTotalBytes(engine_);
     const QString rate = bytesPerSecondText(bytes, lastBytes_, duration, lastDuration_);
@@ -367,7 +370,6 @@ void CRxDlg::OnTimer()
     const bool stopNow = autoStopBox->isChecked() && bytes != 0 && bytes == lastBytes_;
     lastBytes_ = bytes;
     lastDuration_ = duration;
-    const int64_t good = QVRxGetPacketsGood(engine_);
     goodLabel->setText(QString::number(good));
     if (!signalGenerator_) {
         const int64_t bad = QVRxGetPacketsBad(engine_);
