@@ -10,8 +10,7 @@ CAdapterBinding::CAdapterBinding() = default;
 CAdapterBinding::~CAdapterBinding()
 {
     closeRuns();
-    if (ownsDriverBinding_)
-        QVN_CloseBinding(driverHandle_);
+    closeDriverBinding();
     QvnCloseEvent(requestOverlapped_.event);
     QvnCloseEvent(wakeEvent_);
 }
@@ -117,6 +116,13 @@ void CAdapterBinding::endRun(QuadrelCallback done, void* argument)
     runActive_ = false;
     if (done)
         callbacks_.start(done, argument);
+}
+
+void CAdapterBinding::closeDriverBinding()
+{
+    if (ownsDriverBinding_)
+        QVN_CloseBinding(driverHandle_);
+    ownsDriverBinding_ = false;
 }
 
 void CAdapterBinding::closeRuns()

@@ -48,6 +48,10 @@ protected:
     // Stops the run and waits for the worker and every callback; derived
     // destructors call it before their own members go.
     void closeRuns();
+    // Closes the engine's own driver binding, if it has one. Frames the driver
+    // still holds for a full device are given up, their sends completing with
+    // an abort, so a worker held up in a send goes on.
+    void closeDriverBinding();
     // Signalled at the start of a run and by stop requests.
     QvnEvent* wakeEvent() const { return wakeEvent_; }
 

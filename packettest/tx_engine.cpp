@@ -31,6 +31,11 @@ CTxEngine::CTxEngine() = default;
 
 CTxEngine::~CTxEngine()
 {
+    // While a device stays full the worker waits in the driver for room, and
+    // its frames, in records_, stay in the driver's hands: the binding closes
+    // first, so the driver gives them up and the worker ends its run.
+    requestStop();
+    closeDriverBinding();
     closeRuns();
 }
 

@@ -65,6 +65,11 @@ bool InterfacePort::send(const PendingSend& send)
     return sends_->push(send);
 }
 
+void InterfacePort::close()
+{
+    sends_->close();
+}
+
 bool InterfacePort::setFilter(uint32_t filter)
 {
     const bool wasPromiscuous = this->filter() & NDIS_PACKET_TYPE_PROMISCUOUS;

@@ -66,6 +66,10 @@ public:
     // Hands one frame to the link; its completion follows once the link has
     // taken it. False when the link refused it at once (then no completion).
     virtual bool send(const PendingSend& send) = 0;
+    // The binding closed: sends the port still holds are finished or given
+    // up (kQvnErrorOperationAborted) before this returns, and later ones are
+    // refused.
+    virtual void close() {}
     virtual bool setFilter(uint32_t filter);
     uint32_t filter() const { return filter_; }
     // False when the port takes no reads at the moment.

@@ -149,9 +149,11 @@ bool closeBinding(int32_t bindingHandle)
         ++r.generation;
     }
     releaseSendingPort();
-    // The port closes here, outside the registry's lock, unless a call on
-    // another thread, or the sends of one that has not waited since, still
-    // hold it.
+    // Outside the registry's lock: a send waiting for room on a full device
+    // is given up, even while another thread's call still holds the port.
+    port->close();
+    // The port goes here, unless a call on another thread, or the sends of
+    // one that has not waited since, still hold it.
     return true;
 }
 

@@ -155,8 +155,13 @@ TESSEL_EXPORT uint32_t QVN_GetLastError(void);
  * had: QVN_GetLastError says why (kQvnErrorAccessDenied: the process may not
  * open packet sockets). */
 TESSEL_EXPORT int32_t QVN_OpenBinding(int32_t handle);
-/* Reads still queued on the binding never complete. 0 when the handle names no
- * binding. A thread that sent on the binding keeps it open until that thread
+/* Reads still queued on the binding never complete. Frames sent on it that
+ * the link has not taken yet are offered to it one last time; those it has no
+ * room for (a device that stays full) are given up, and their sends complete with
+ * kQvnErrorOperationAborted. Every send on the binding completes as usual,
+ * during its thread's alertable waits, but once this returns the driver
+ * touches none of their frames any more. 0 when the handle names no binding.
+ * A thread that sent on the binding keeps its socket open until that thread
  * next waits, sends on another handle or ends. */
 TESSEL_EXPORT int QVN_CloseBinding(int32_t bindingHandle);
 

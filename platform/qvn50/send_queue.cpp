@@ -58,9 +58,23 @@ SendQueue::~SendQueue()
     completeSends(queued_, kQvnErrorOperationAborted);
 }
 
+void SendQueue::close()
+{
+    {
+        std::lock_guard lock(lookMutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    // Waits for the batch being sent, which gives up at its next want of
+    // room; a push that saw the queue open has its frame in this flush.
+    flush();
+}
+
 bool SendQueue::push(const PendingSend& send)
 {
     std::unique_lock lock(mutex_);
+    if (stopping_)
+        return false;
     if (!thread_.joinable()) {
         try {
             thread_ = std::thread([this] { run(); });

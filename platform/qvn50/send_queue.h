@@ -5,7 +5,8 @@
 // A full batch goes out at once on the thread that filled it; the rest goes
 // out when that thread next waits (flushThreadSends), or, should it never
 // wait, from a thread of the queue's own shortly after. While the interface
-// has no room for frames, the batch being sent waits for it.
+// has no room for frames, the batch being sent waits for it, until the queue
+// is closed.
 
 #include "platform/qvn50/packet_port.h"
 
@@ -27,10 +28,15 @@ public:
     SendQueue(const SendQueue&) = delete;
     SendQueue& operator=(const SendQueue&) = delete;
 
-    // False when no thread for late sends could be had.
+    // False when no thread for late sends could be had, or once closed.
     bool push(const PendingSend& send);
     // Hands every queued frame to the kernel.
     void flush();
+    // Refuses further sends and offers the queued frames to the kernel one
+    // last time; those it has no room for, a batch waiting for room on another
+    // thread included, complete with kQvnErrorOperationAborted. Returns once
+    // no frame of the queue is in use any more.
+    void close();
 
 private:
     // The completion queues of a batch's sends, one reference per thread.

@@ -5,6 +5,7 @@
 #include "platform/qv12app/qv12app.h"
 #include "tests/packettest/engine_support.h"
 #include "tests/packettest/veth_stations.h"
+#include "tests/qvn50/tap_device.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,29 @@ TEST_F(VethEngineTest, FramesSentRightAfterStartAreCountedAndNoneFromBefore)
         EXPECT_EQ(QVRxGetPacketsLost(rx), 0u) << "round " << round << " counted frames from before its start";
         QVRxStopCapture(rx);
         ASSERT_TRUE(eventually([&] { return captured.calls == 1; }));
+    }
+}
+
+// A device whose reader stopped reading holds the engine's frames up in the
+// driver for as long as it stays full, unpaced or paced. Closing the engine
+// still ends the run and returns, and the driver no longer touches the frames
+// once the engine's records are gone (the sanitizer build would say).
+TEST_F(VethEngineTest, ClosingAnEngineHeldUpByAFullDeviceEndsItsRun)
+{
+    TapDevice tap("qdt0", 8);
+    if (tap.fd < 0)
+        GTEST_SKIP() << "no tap device can be made here (/dev/net/tun)";
+    WLAdapterInfo station{};
+    ASSERT_TRUE(openAdapterByName(station, "qdt0"));
+    for (int32_t intervalMs : {0, 1}) {
+        const uint64_t refusedBefore = tap.refusedSends();
+        void* tx = QVTxCreate(&station);
+        ASSERT_TRUE(tx);
+        CallCounter done;
+        ASSERT_TRUE(QVTxSend(tx, 0, nullptr, 36, 0, intervalMs, false, false, false, 0, CallCounter::callback, &done));
+        EXPECT_TRUE(eventually([&] { return tap.refusedSends() > refusedBefore; })) << "interval " << intervalMs;
+        QVTxClose(tx);
+        EXPECT_EQ(done.calls, 1) << "interval " << intervalMs;
     }
 }
 

@@ -7,23 +7,20 @@
 #include "platform/qvn50/interface_mac.h"
 #include "platform/qvn50/qvn50.h"
 #include "tests/qvn50/driver_requests.h"
+#include "tests/qvn50/tap_device.h"
 #include "tests/qvn50/veth_pair.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/if_tun.h>
 #include <net/if.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <future>
-#include <sstream>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -44,53 +41,6 @@ int promiscuity(const std::string& name)
     const auto at = details.find("promiscuity ");
     return at == std::string::npos ? -1 : std::stoi(details.substr(at + 12));
 }
-
-// A tap device whose frames this process reads, or not, through fd. Its
-// queue holds queueLength frames; while it is full the kernel refuses sends.
-struct TapDevice {
-    int fd = -1;
-    std::string name;
-
-    TapDevice(const std::string& tapName, int queueLength) : name(tapName)
-    {
-        fd = open("/dev/net/tun", O_RDWR | O_CLOEXEC | O_NONBLOCK);
-        ifreq request{};
-        request.ifr_flags = IFF_TAP | IFF_NO_PI;
-        std::snprintf(request.ifr_name, sizeof request.ifr_name, "%s", name.c_str());
-        if (fd >= 0 && ioctl(fd, TUNSETIFF, &request) != 0) {
-            close(fd);
-            fd = -1;
-        }
-        if (fd >= 0
-            && !runProgram({"ip", "link", "set", name, "txqueuelen", std::to_string(queueLength), "up"})) {
-            close(fd);
-            fd = -1;
-        }
-    }
-    ~TapDevice()
-    {
-        if (fd >= 0)
-            close(fd);  // the device goes with its last descriptor
-    }
-
-    // Frames the kernel refused to put on the device so far.
-    uint64_t refusedSends() const
-    {
-        std::ifstream table("/proc/net/dev");
-        for (std::string line; std::getline(table, line);) {
-            const auto colon = line.find(':');
-            if (colon == std::string::npos || line.substr(0, colon).find(name) == std::string::npos)
-                continue;
-            std::istringstream fields(line.substr(colon + 1));
-            uint64_t field = 0;
-            // Received: 8 fields; sent: bytes, frames, errors, then dropped.
-            for (int i = 0; i < 12 && fields >> field; ++i) {
-            }
-            return field;
-        }
-        return 0;
-    }
-};
 
 WLAdapterInfo adapterNamed(const std::string& name)
 {
@@ -235,26 +185,41 @@ TEST_F(InterfaceTest, SendOfAThreadThatNeverWaitsStillCompletes)
     QvnCloseEvent(sent.event);
 }
 
+// A tap device whose queue holds 8 frames, made in the namespace of the veth
+// pair, and a binding of it.
+class FullDeviceTest : public InterfaceTest {
+protected:
+    void SetUp() override
+    {
+        InterfaceTest::SetUp();
+        if (IsSkipped())
+            return;
+        tap.emplace("qvt0", 8);
+        if (tap->fd < 0)
+            GTEST_SKIP() << "no tap device can be made here (/dev/net/tun)";
+        binding = QVN_OpenBinding(nicHandleForInterfaceIndex(if_nametoindex("qvt0")));
+        ASSERT_NE(binding, 0);
+    }
+
+    std::optional<TapDevice> tap;
+    int32_t binding = 0;
+};
+
 // A device whose reader lags refuses frames while its queue is full. The
 // sender waits for room instead of retrying at once: every frame still
 // arrives, once and in order, while the refused attempts stay few (retrying
 // at once makes thousands a second).
-TEST_F(InterfaceTest, SendsRefusedByAFullDeviceWaitForRoomAndAllArrive)
+TEST_F(FullDeviceTest, SendsRefusedByAFullDeviceWaitForRoomAndAllArrive)
 {
-    TapDevice tap("qvt0", 8);
-    if (tap.fd < 0)
-        GTEST_SKIP() << "no tap device can be made here (/dev/net/tun)";
-    const int32_t binding = QVN_OpenBinding(nicHandleForInterfaceIndex(if_nametoindex("qvt0")));
-    ASSERT_NE(binding, 0);
     constexpr int kFrames = 800;
 
     // The reader looks every millisecond and takes what the queue holds.
     std::vector<int> arrived;
     std::thread reader([&] {
         uint8_t frame[2048];
-        pollfd readable{tap.fd, POLLIN, 0};
+        pollfd readable{tap->fd, POLLIN, 0};
         while (arrived.size() < kFrames && poll(&readable, 1, 5000) == 1) {
-            for (ssize_t length; (length = read(tap.fd, frame, sizeof frame)) > 0;)
+            for (ssize_t length; (length = read(tap->fd, frame, sizeof frame)) > 0;)
                 if (length == 60 && frame[12] == 0x60)
                     arrived.push_back(frame[14] | frame[15] << 8);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -281,10 +246,44 @@ TEST_F(InterfaceTest, SendsRefusedByAFullDeviceWaitForRoomAndAllArrive)
     ASSERT_EQ(arrived.size(), size_t(kFrames));
     for (int i = 0; i < kFrames; ++i)
         ASSERT_EQ(arrived[i], i) << "frames arrive once each, in order";
-    const uint64_t refused = tap.refusedSends();
+    const uint64_t refused = tap->refusedSends();
     EXPECT_GT(refused, 0u) << "the queue never filled";
     EXPECT_LT(refused, kFrames * 3u / 4) << "refused attempts";
     EXPECT_EQ(QVN_CloseBinding(binding), 1);
+}
+
+// A device whose reader stopped reading refuses frames for as long as it
+// stays full, and the sender's batch waits for room. Closing the binding gives
+// the waiting frames up: the sender goes on, and every send it queued completes,
+// those the device never took with kQvnErrorOperationAborted.
+TEST_F(FullDeviceTest, ClosingABindingGivesUpTheSendsAFullDeviceHoldsUp)
+{
+    // More than one batch: the sender hands a full batch over itself.
+    constexpr int kFrames = 300;
+    std::vector<uint8_t> frame(60, 0xFF);
+    std::vector<QvnOverlapped> sent(kFrames);
+    int queued = 0;
+    bool allCompleted = false;
+    std::thread sender([&] {
+        while (queued < kFrames
+               && QVN_PacketSendEx(binding, frame.data(), frame.size(), nullptr, &sent[queued], countCompletion))
+            ++queued;
+        allCompleted = awaitCompletions(queued);
+    });
+    // Nobody reads the device: once it is full it refuses every frame.
+    for (int look = 0; look < 5000 && tap->refusedSends() == 0; ++look)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_GT(tap->refusedSends(), 0u) << "the device never filled";
+    EXPECT_EQ(QVN_CloseBinding(binding), 1);
+    sender.join();
+    EXPECT_TRUE(allCompleted) << completions << " of " << queued << " sends completed";
+    int aborted = 0;
+    for (int i = 0; i < queued; ++i) {
+        EXPECT_TRUE(sent[i].status == 0 || sent[i].status == kQvnErrorOperationAborted)
+            << "send " << i << ": " << sent[i].status;
+        aborted += sent[i].status == kQvnErrorOperationAborted;
+    }
+    EXPECT_GT(aborted, 0);
 }
 
 TEST_F(InterfaceTest, PromiscuousFilterIsAMembershipOfOurSocketOnly)
