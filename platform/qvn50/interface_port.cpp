@@ -19,7 +19,9 @@ namespace qvn {
 
 namespace {
 
-constexpr size_t kReceiveBatch = 64;
+// 256: half of the reads a capture keeps queued, so one receive call and one
+// wake of the reading thread serve more frames each.
+constexpr size_t kReceiveBatch = 256;
 constexpr size_t kFrameRoom = 2048;
 
 } // namespace
