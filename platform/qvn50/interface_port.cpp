@@ -104,7 +104,6 @@ void InterfacePort::wake()
 void InterfacePort::receiveLoop()
 {
     std::vector<std::array<uint8_t, kFrameRoom>> frames(kReceiveBatch);
-    sockaddr_ll sources[kReceiveBatch];
     iovec vectors[kReceiveBatch];
     mmsghdr messages[kReceiveBatch];
     ArrivedFrame arrived[kReceiveBatch];
@@ -118,17 +117,13 @@ void InterfacePort::receiveLoop()
             for (size_t i = 0; i < wanted; ++i) {
                 vectors[i] = {frames[i].data(), kFrameRoom};
                 messages[i] = {};
-                messages[i].msg_hdr.msg_name = &sources[i];
-                messages[i].msg_hdr.msg_namelen = sizeof sources[i];
                 messages[i].msg_hdr.msg_iov = &vectors[i];
                 messages[i].msg_hdr.msg_iovlen = 1;
             }
             const int count = recvmmsg(socket_, messages, static_cast<unsigned>(wanted), MSG_DONTWAIT, nullptr);
-            size_t arrivedCount = 0;
             for (int i = 0; i < count; ++i)
-                if (sources[i].sll_pkttype != PACKET_OUTGOING)
-                    arrived[arrivedCount++] = {frames[i].data(), messages[i].msg_len};
-            receive(std::span(arrived, arrivedCount));
+                arrived[i] = {frames[i].data(), messages[i].msg_len};
+            receive(std::span(arrived, static_cast<size_t>(std::max(count, 0))));
             if (count > 0)
                 continue;
         }

@@ -70,9 +70,15 @@ int openPacketSocket(unsigned interfaceIndex, uint32_t& error)
         return -1;
     }
     int one = 1;
-    // Our own frames are not handed back to us; sends go straight to the
-    // interface, each one taken when the call returns.
-    setsockopt(fd, SOL_PACKET, PACKET_IGNORE_OUTGOING, &one, sizeof one);
+    // The kernel hands back none of the frames this machine sends (Linux 4.20
+    // and later), so received frames need no source address to tell them
+    // apart.
+    if (setsockopt(fd, SOL_PACKET, PACKET_IGNORE_OUTGOING, &one, sizeof one) != 0) {
+        error = kQvnErrorNotSupported;
+        close(fd);
+        return -1;
+    }
+    // Sends go straight to the interface, each one taken when the call returns.
     setsockopt(fd, SOL_PACKET, PACKET_QDISC_BYPASS, &one, sizeof one);
     setBuffer(fd, SO_RCVBUF, SO_RCVBUFFORCE, kReceiveBufferBytes);
     setBuffer(fd, SO_SNDBUF, SO_SNDBUFFORCE, kSendBufferBytes);

@@ -9,7 +9,9 @@ namespace qvn {
 // A raw socket bound to the interface, receiving nothing until
 // setSocketReceiving turns it on. -1 when none can be had, with the driver's
 // error in error: kQvnErrorAccessDenied when the process may not open packet
-// sockets (also told once on stderr, where the caller's user sees it).
+// sockets (also told once on stderr, where the caller's user sees it),
+// kQvnErrorNotSupported when the kernel cannot leave out the frames this
+// machine sends (before Linux 4.20).
 int openPacketSocket(unsigned interfaceIndex, uint32_t& error);
 
 // On: the kernel keeps arriving frames for the socket until they are read.
