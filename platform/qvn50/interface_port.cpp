@@ -9,11 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
-#include <utility>
-#include <vector>
 
 namespace qvn {
 
@@ -22,7 +18,8 @@ namespace {
 // 256: half of the reads a capture keeps queued, so one receive call and one
 // wake of the reading thread serve more frames each.
 constexpr size_t kReceiveBatch = 256;
-constexpr size_t kFrameRoom = 2048;
+// Frames received while the reading thread is late: two receive batches.
+constexpr size_t kRingSlots = 2 * kReceiveBatch;
 
 } // namespace
 
@@ -47,7 +44,7 @@ std::unique_ptr<InterfacePort> InterfacePort::open(unsigned interfaceIndex, uint
 
 InterfacePort::InterfacePort(const MacAddress& address, unsigned interfaceIndex, int socketFd, int wakeFd)
     : PacketPort(address), interfaceIndex_(interfaceIndex), socket_(socketFd), wake_(wakeFd),
-      sends_(std::make_shared<SendQueue>(socketFd)), receiver_([this] { receiveLoop(); })
+      ring_(kRingSlots), sends_(std::make_shared<SendQueue>(socketFd)), receiver_([this] { receiveLoop(); })
 {
 }
 
@@ -87,6 +84,9 @@ bool InterfacePort::setFilter(uint32_t filter)
     std::lock_guard lock(receiving_);
     if (!setSocketReceiving(socket_, filter != 0))
         return false;
+    // Frames received before reception stopped go with those the kernel kept.
+    if (filter == 0)
+        ring_.clear();
     return PacketPort::setFilter(filter);
 }
 
@@ -103,35 +103,29 @@ void InterfacePort::wake()
 
 void InterfacePort::receiveLoop()
 {
-    std::vector<std::array<uint8_t, kFrameRoom>> frames(kReceiveBatch);
-    iovec vectors[kReceiveBatch];
-    mmsghdr messages[kReceiveBatch];
-    ArrivedFrame arrived[kReceiveBatch];
     while (!stopping_) {
-        // Frames are taken only for queued reads; the others wait in the
-        // kernel's buffer. Errors (the interface went down, say) are taken off
-        // the socket with the frames and waited out.
-        const size_t wanted = std::min(queuedReads(), kReceiveBatch);
-        if (wanted) {
+        bool moved = false;
+        {
             std::lock_guard lock(receiving_);
-            for (size_t i = 0; i < wanted; ++i) {
-                vectors[i] = {frames[i].data(), kFrameRoom};
-                messages[i] = {};
-                messages[i].msg_hdr.msg_iov = &vectors[i];
-                messages[i].msg_hdr.msg_iovlen = 1;
+            // Frames in the ring go to the reads first, oldest first.
+            for (auto waiting = ring_.oldest(); !waiting.empty(); waiting = ring_.oldest()) {
+                const size_t handled = receive(waiting);
+                ring_.release(handled);
+                moved = moved || handled > 0;
+                if (handled < waiting.size())
+                    break;
             }
-            const int count = recvmmsg(socket_, messages, static_cast<unsigned>(wanted), MSG_DONTWAIT, nullptr);
-            for (int i = 0; i < count; ++i)
-                arrived[i] = {frames[i].data(), messages[i].msg_len};
-            receive(std::span(arrived, static_cast<size_t>(std::max(count, 0))));
-            if (count > 0)
-                continue;
+            // Errors (the interface went down, say) are taken off the socket
+            // with the frames and waited out.
+            if (!ring_.full() && ring_.receiveFrom(socket_, kReceiveBatch) > 0)
+                moved = true;
         }
-        // Nothing to take: wait for frames, or for reads when none is queued.
-        // Without queued reads the socket is left out of the wait altogether: a
-        // pending socket error would otherwise end every wait at once (a spin),
-        // and an idle waiter on the socket costs the sender a lock per frame.
-        pollfd fds[2] = {{wake_, POLLIN, 0}, {wanted ? socket_ : -1, POLLIN, 0}};
+        if (moved)
+            continue;
+        // Nothing to move: wait for frames while the ring has room, and for
+        // reads. A full ring leaves the socket out of the wait, so frames then
+        // wait in the kernel and cost the sender no wake of this thread.
+        pollfd fds[2] = {{wake_, POLLIN, 0}, {ring_.full() ? -1 : socket_, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR)
             return;
         if (fds[0].revents & POLLIN) {

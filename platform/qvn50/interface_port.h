@@ -1,10 +1,12 @@
 #pragma once
 
 // A binding of a Linux network interface: an AF_PACKET socket of its own, a
-// receiver thread that takes frames off the socket only for queued reads (the
-// kernel keeps the rest until reads come), and a queue of batched sends.
+// receiver thread that takes frames off the socket into a ring and hands them
+// to queued reads (when the ring is full the kernel keeps the rest until reads
+// come), and a queue of batched sends.
 
 #include "platform/qvn50/packet_port.h"
+#include "platform/qvn50/receive_ring.h"
 #include "platform/qvn50/send_queue.h"
 
 #include <atomic>
@@ -39,9 +41,10 @@ private:
     int socket_;
     int wake_;
     std::atomic<bool> stopping_{false};
-    // Held while frames are taken off the socket, so a filter switch never
-    // meets a frame half received.
+    // Held while frames are taken off the socket or handed to reads, so a
+    // filter switch never meets a frame half received.
     std::mutex receiving_;
+    ReceiveRing ring_;  // under receiving_
     std::shared_ptr<SendQueue> sends_;
     std::thread receiver_;
 };

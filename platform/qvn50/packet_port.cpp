@@ -84,12 +84,6 @@ void PacketPort::queueReads(const std::shared_ptr<CompletionQueue>& owner, std::
         readsQueued();
 }
 
-size_t PacketPort::queuedReads()
-{
-    std::lock_guard lock(mutex_);
-    return reads_.size();
-}
-
 void PacketPort::cancelRead(const QVRAS_PACKET* packet)
 {
     {
@@ -133,25 +127,27 @@ bool PacketPort::wanted(const ArrivedFrame& frame) const
         && !(loopbackDisabled_ && addressIs(frame.bytes + 6, loopbackSource_));
 }
 
-void PacketPort::receive(std::span<const ArrivedFrame> frames)
+size_t PacketPort::receive(std::span<const ArrivedFrame> frames)
 {
     std::lock_guard delivering(delivering_);
     size_t next = 0;
-    while (next < frames.size()) {
+    for (;;) {
         // The next frames that pass, each with the oldest read.
         taken_.clear();
         {
             std::lock_guard lock(mutex_);
-            for (; next < frames.size() && !reads_.empty(); ++next) {
+            for (; next < frames.size(); ++next) {
                 if (!wanted(frames[next]))
                     continue;
+                if (reads_.empty())
+                    break;
                 taken_.push_back({reads_.front(), &frames[next]});
                 reads_.pop_front();
             }
         }
         const size_t posted = postTaken();
         if (posted == taken_.size())
-            return;
+            return next;
         // The reads of a thread that has ended are dropped; their frame and
         // the frames after it go to the reads that come next, in order.
         const CompletionQueue* ended = taken_[posted].read.queue;

@@ -87,9 +87,10 @@ protected:
     // A frame arrived from the link: the oldest queued read takes it when the
     // packet filter lets it through.
     void receive(const uint8_t* frame, uint32_t length);
-    // Frames that arrived together, under one lock.
-    void receive(std::span<const ArrivedFrame> frames);
-    size_t queuedReads();
+    // Frames that arrived together, in order, under one lock. Returns how many
+    // were handled (taken by reads, or left out by the filter); the frames
+    // after those wait for reads queued later.
+    size_t receive(std::span<const ArrivedFrame> frames);
     // A read was queued on a port that had none.
     virtual void readsQueued() {}
 

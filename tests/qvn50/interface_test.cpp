@@ -125,40 +125,61 @@ TEST_F(InterfaceTest, FramesCrossTheLinkAndOwnFramesAreNotLoopedBack)
     setPacketFilter(b, 0);
 }
 
-TEST_F(InterfaceTest, FramesWaitInTheSocketForReadsAndABindingKeepsNoneWhileItsFilterIsZero)
+TEST_F(InterfaceTest, FramesWaitForReadsInOrderAndABindingKeepsNoneWhileItsFilterIsZero)
 {
     const int32_t binding = QVN_OpenBinding(pair->handleB());
     ASSERT_NE(binding, 0);
     std::vector<uint8_t> frame(60, 0);
     std::memset(frame.data(), 0xFF, 6);
     frame[12] = 0x60;
-    constexpr int kFrames = 200;
-    std::vector<QvnOverlapped> sent(kFrames + 1);
-    auto sendMarked = [&](int index, uint8_t mark) {
+    // More than the driver takes off the socket ahead of reads: the rest wait
+    // in the kernel behind them.
+    constexpr int kFrames = 1200;
+    std::vector<QvnOverlapped> sent(kFrames + 8);
+    int sends = 0;
+    auto sendMarked = [&](uint8_t mark, int index) {
         frame[20] = mark;
         frame[21] = static_cast<uint8_t>(index);
-        ASSERT_TRUE(QVN_PacketSendEx(pair->handleA(), frame.data(), frame.size(), nullptr, &sent[index],
+        frame[22] = static_cast<uint8_t>(index >> 8);
+        ASSERT_TRUE(QVN_PacketSendEx(pair->handleA(), frame.data(), frame.size(), nullptr, &sent[sends++],
                                      countCompletion));
         ASSERT_TRUE(awaitCompletions(completions + 1)) << "sent " << index;
     };
-    sendMarked(0, 0xEE);  // the binding's filter is still 0: not kept for it
-    ASSERT_EQ(setPacketFilter(binding, NDIS_PACKET_TYPE_BROADCAST), 0);
-    for (int i = 0; i < kFrames; ++i)
-        sendMarked(i + 1, 0x11);
-
-    // No read was queued while they arrived; every one waited for its read.
     std::vector<QVRAS_PACKET> packets(kFrames);
     std::vector<QvnOverlapped> reads(kFrames);
-    completions = 0;
-    for (int i = 0; i < kFrames; ++i) {
-        packets[i].bufferSize = kQvnMaxFrameLength;
-        ASSERT_TRUE(QVN_PacketReadEx(binding, &packets[i], nullptr, &reads[i], countCompletion));
-    }
-    ASSERT_TRUE(awaitCompletions(kFrames)) << completions << " of " << kFrames;
-    for (int i = 0; i < kFrames; ++i) {
-        EXPECT_EQ(packets[i].frame[20], 0x11) << "read " << i;
-        EXPECT_EQ(packets[i].frame[21], static_cast<uint8_t>(i + 1)) << "read " << i;
-    }
+    // Queues the reads [first, last) and checks they took the frames marked
+    // first + 1 and on, in order.
+    auto readInOrder = [&](int first, int last, uint8_t mark) {
+        completions = 0;
+        for (int i = first; i < last; ++i) {
+            packets[i].bufferSize = kQvnMaxFrameLength;
+            ASSERT_TRUE(QVN_PacketReadEx(binding, &packets[i], nullptr, &reads[i], countCompletion));
+        }
+        ASSERT_TRUE(awaitCompletions(last - first)) << completions << " of " << last - first;
+        for (int i = first; i < last; ++i) {
+            const int index = packets[i].frame[21] | packets[i].frame[22] << 8;
+            ASSERT_EQ(packets[i].frame[20], mark) << "read " << i;
+            ASSERT_EQ(index, i + 1) << "read " << i;
+        }
+    };
+
+    sendMarked(0xEE, 0);  // the binding's filter is still 0: not kept for it
+    ASSERT_EQ(setPacketFilter(binding, NDIS_PACKET_TYPE_BROADCAST), 0);
+    for (int i = 1; i <= kFrames; ++i)
+        sendMarked(0x11, i);
+    // No read was queued while they arrived; every one waited for its read,
+    // also when fewer reads come than frames wait.
+    readInOrder(0, 300, 0x11);
+    readInOrder(300, kFrames, 0x11);
+
+    // Frames waiting when the filter goes to 0 are thrown away with it.
+    for (int i = 1; i <= 5; ++i)
+        sendMarked(0x22, i);
+    ASSERT_EQ(setPacketFilter(binding, 0), 0);
+    ASSERT_EQ(setPacketFilter(binding, NDIS_PACKET_TYPE_BROADCAST), 0);
+    sendMarked(0x33, 1);
+    readInOrder(0, 1, 0x33);
+
     EXPECT_EQ(QVN_CloseBinding(binding), 1);
     EXPECT_EQ(QVN_PacketReadEx(binding, &packets[0], nullptr, &reads[0], countCompletion), 0) << "closed";
     EXPECT_EQ(QVN_GetLastError(), kQvnErrorInvalidHandle);
