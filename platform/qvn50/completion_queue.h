@@ -53,15 +53,6 @@ public:
         return true;
     }
 
-    template <typename Fill>
-    bool post(const Completion& completion, Fill&& fill)
-    {
-        return postAll(1, [&](size_t) {
-            fill();
-            return completion;
-        });
-    }
-
     // Owner thread: runs the completions queued when it was called, in order.
     // Returns how many ran.
     size_t runQueued();

@@ -4,8 +4,8 @@
 // completions, the reads they queue are gathered and handed to their ports
 // together once the batch has run, before any wait inside it, and whenever 64
 // have gathered, so a capture that queues every read again as it completes
-// takes a port's lock once per batch instead of once per frame. Order is kept: a port gets the reads in the
-// order they were queued.
+// takes a port's lock once per batch instead of once per frame. Order is kept:
+// a port gets the reads in the order they were queued.
 
 #include "platform/qvn50/packet_port.h"
 
