@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,6 +34,33 @@ QAction* menuEntry(const char* name, QMenu* menu)
     auto* action = named<QAction>(name, menu);
     menu->addAction(action);
     return action;
+}
+
+// Selects the next tab the mode shows, one way or the other round the row.
+void selectShownTab(QTabWidget& tabs, int step)
+{
+    const int count = tabs.count();
+    for (int n = 1; n < count; ++n) {
+        const int tab = ((tabs.currentIndex() + step * n) % count + count) % count;
+        if (tabs.isTabVisible(tab) && tabs.isTabEnabled(tab)) {
+            tabs.setCurrentIndex(tab);
+            return;
+        }
+    }
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab move through the shown tabs from anywhere in the
+// window. The tab control hears them only while the focus is on one of its
+// pages, and a page whose controls are hidden or greyed hands the focus to the
+// buttons below the tabs.
+void cycleTabsFromTheKeyboard(QWidget& window, QTabWidget& tabs)
+{
+    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), &window);
+    QObject::connect(next, &QShortcut::activated, &tabs, [&tabs] { selectShownTab(tabs, 1); });
+    auto* previous = new QShortcut(&window);
+    previous->setKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)});
+    QObject::connect(previous, &QShortcut::activated, &tabs, [&tabs] { selectShownTab(tabs, -1); });
 }
 
 } // namespace
@@ -70,6 +98,8 @@ MainWindow::MainWindow(QWidget* parent)
     AboutA = menuEntry("AboutA", Menu);
 
     createTimers();
+
+    cycleTabsFromTheKeyboard(*this, *SSTab1);
 
     auto* window = new QVBoxLayout(this);
     window->addWidget(SSTab1, 1);

@@ -5,6 +5,7 @@
 
 #include "core/link_info_page.h"
 #include "core/mode_layout.h"
+#include "core/pending_edits.h"
 #include "pages/site_survey_page.h"
 #include "platform/forms/string_table.h"
 #include "platform/forms/text_helpers.h"
@@ -41,8 +42,13 @@ std::string configuredSsid(const char (&buffer)[kSsidBufferSize])
 
 } // namespace
 
+// Edits waiting on the pages belong to the mode being left: they are dropped
+// first, while the pages still show that mode's settings. What the new mode
+// loads onto the pages afterwards is no edit, so a later OK sends nothing the
+// user did not change.
 void MainForm::switchOperatingMode()
 {
+    discardPendingEdits(*this);
     resetAdapterInfoTail(state.gCurAdapter);
     w.siteSurveyPage->SiteSurveyListView->setEnabled(false);
     program.dialogs.setPointer(forms::Pointer::Busy);
@@ -75,6 +81,7 @@ void MainForm::switchOperatingMode()
     }
 
     accessPoint.applyModeSettings();
+    leavePagesUnedited(w);
 }
 
 void MainForm::APOption_Click()

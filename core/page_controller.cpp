@@ -283,7 +283,9 @@ void fillSecurityPage(MainForm& form)
                      page.optEAPTLS, page.optEAPTTLS, page.Label4, page.textEAPLoginName, page.checkEAPPermitPW,
                      page.optEAPWinPW, page.optEAPPromptPW, page.optEAPInputPW, page.textEAPInputPW});
     }
-    setDisabled({page.cmdSecUndo, page.cmdSecApply});
+    // The page shows stored settings: none is edited, whatever the controls'
+    // own handlers marked while they were set.
+    setDisabled({page.cmdSecUndo, page.cmdSecApply, form.w.SubmitSecurity});
 }
 
 void fillAdvancedPage(MainForm& form)

@@ -6,12 +6,8 @@
 #include "core/link_info_page.h"
 #include "core/main_form.h"
 #include "core/limited_mode_layout.h"
-#include "pages/access_point_page.h"
-#include "pages/advanced_page.h"
-#include "pages/configuration_page.h"
-#include "pages/mac_filter_page.h"
+#include "core/pending_edits.h"
 #include "platform/forms/string_table.h"
-#include "security/security_page.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -68,37 +64,12 @@ void takeAdapterIntoUse(MainForm& form)
     form.configuration.CmdConfActivate_Click();
 }
 
-// A page of the window and its Apply button, whose enabled state marks an edit
-// waiting for Apply.
-struct EditablePage {
-    QWidget* page;
-    QPushButton* apply;
-};
-
 // Selecting the tab would fill its page again from the stored settings, over
 // the edit the user is to correct: the page comes to the front as it is.
 void showPageAsItIs(MainForm& form, QWidget& page)
 {
     const QSignalBlocker keepPage(form.w.SSTab1);
     form.w.SSTab1->setCurrentWidget(&page);
-}
-
-// Every page with an edit waiting for Apply shows its stored settings again, as
-// its Undo does; the MAC filter page's own Undo rereads its list.
-void discardPendingEdits(MainForm& form)
-{
-    MainWindow& w = form.w;
-    for (const EditablePage& edited : {EditablePage{w.configurationPage, w.configurationPage->cmdConfApply},
-                                       EditablePage{w.accessPointPage, w.accessPointPage->cmdAPConfApply},
-                                       EditablePage{w.securityPage, w.securityPage->cmdSecApply},
-                                       EditablePage{w.advancedPage, w.advancedPage->cmdAdvApply}}) {
-        if (edited.apply->isEnabled())
-            form.refillPage(w.SSTab1->indexOf(edited.page));
-    }
-    if (w.macFilterPage->cmdMacApply->isEnabled()) {
-        form.macFilter.cmdMacUndo_Click();
-        form.refillPage(w.SSTab1->indexOf(w.macFilterPage));
-    }
 }
 
 void showWindowOnTab(MainForm& form, int tab)
@@ -136,9 +107,7 @@ void MainForm::Form_Load()
         addTrayIcon();
     }
 
-    w.configurationPage->cmdConfApply->setEnabled(false);
-    w.securityPage->cmdSecApply->setEnabled(false);
-    w.advancedPage->cmdAdvApply->setEnabled(false);
+    leavePagesUnedited(w);
     state.gStateFlags(kFlagBusy) = 0;
 
     // F1 anywhere in the window opens the help file, as the Help button does.
@@ -148,7 +117,6 @@ void MainForm::Form_Load()
 
     w.hide();
     w.Timer1->stop();
-    w.SubmitSecurity->setEnabled(false);
     const int modeText = state.gStateFlags(kFlagOperatingMode) == 1 ? 1104 : 1109;
     w.setWindowTitle(forms::loadString(1072) + " " + forms::loadString(modeText));
 }
@@ -162,6 +130,8 @@ void MainForm::Form_QueryUnload(int16_t& cancel, int16_t unloadMode)
         return;
     }
     cancel = -1;
+    // Nothing the user walked away from is applied by a later OK.
+    discardPendingEdits(*this);
     w.hide();
     if (state.gStateFlags(kFlagAdapterOpened) == 1) {
         w.Timer1->stop();
@@ -172,14 +142,13 @@ void MainForm::Form_QueryUnload(int16_t& cancel, int16_t unloadMode)
 void MainForm::Submit_Click()
 {
     if (state.gbWZCMode != -1) {
+        // The pages the mode shows, in tab order; a hidden page is never applied.
         // Each Apply button is looked at just before it would run: an earlier
         // Apply may have changed what the next one offers. An Apply disables its
         // button when it is done; one that leaves it enabled refused the page's
         // settings and said why, and the window stays open on that page.
-        for (const EditablePage& edited : {EditablePage{w.configurationPage, w.configurationPage->cmdConfApply},
-                                           EditablePage{w.securityPage, w.securityPage->cmdSecApply},
-                                           EditablePage{w.advancedPage, w.advancedPage->cmdAdvApply}}) {
-            if (!edited.apply->isEnabled())
+        for (const EditablePage& edited : editablePages(w)) {
+            if (!w.SSTab1->isTabVisible(w.SSTab1->indexOf(edited.page)) || !edited.apply->isEnabled())
                 continue;
             edited.apply->click();
             if (edited.apply->isEnabled()) {

@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <numeric>
 
 namespace {
 
@@ -38,6 +40,53 @@ constexpr int32_t kAutomaticPreamble = 3;
 constexpr std::array<float, 6> kColumnTwips = {1500, 1500, 800, 800, 800, 1440};
 // The entry of the scan table a row shows.
 constexpr int kEntryRole = Qt::UserRole;
+
+using ColumnWidths = std::array<int, kColumnTwips.size()>;
+
+int sum(const ColumnWidths& widths)
+{
+    return std::accumulate(widths.begin(), widths.end(), 0);
+}
+
+// Narrows the columns until they fit in `available` or stand at their floors,
+// each in proportion to how far it stands above its floor. The cuts are
+// rounded on their running total, so together they take exactly what is needed.
+void narrowToFit(ColumnWidths& widths, const ColumnWidths& floors, int available)
+{
+    const int room = sum(widths) - sum(floors);
+    const int cut = std::min(sum(widths) - available, room);
+    if (cut <= 0)
+        return;
+    int roomSeen = 0;
+    int taken = 0;
+    for (std::size_t c = 0; c < widths.size(); ++c) {
+        roomSeen += widths[c] - floors[c];
+        const int upToHere = static_cast<int>(int64_t{cut} * roomSeen / room);
+        widths[c] -= upToHere - taken;
+        taken = upToHere;
+    }
+}
+
+// Each column's own width, widened where the font needs more for its header or
+// a whole address or name, within the list's width: what the own widths add
+// beyond the texts goes first, and only a list too narrow for the texts
+// themselves cuts into them.
+void fitColumns(QTreeWidget& list)
+{
+    ColumnWidths texts{};
+    ColumnWidths widths{};
+    for (std::size_t column = 0; column < widths.size(); ++column) {
+        const int c = static_cast<int>(column);
+        list.resizeColumnToContents(c);
+        texts[column] = list.columnWidth(c);
+        widths[column] = std::max(static_cast<int>(kColumnTwips[column] / kTwipsPerPixel), texts[column]);
+    }
+    const int available = list.viewport()->width();
+    narrowToFit(widths, texts, available);
+    narrowToFit(widths, ColumnWidths{}, available);
+    for (std::size_t column = 0; column < widths.size(); ++column)
+        list.setColumnWidth(static_cast<int>(column), widths[column]);
+}
 
 // Runs the handler for each mouse release on the watched widget.
 class MouseUpFilter : public QObject {
@@ -129,12 +178,7 @@ void SiteSurveyPageHandlers::showScan(const std::vector<int>& entries)
         list.addTopLevelItem(item);
         list.setCurrentItem(item);
     }
-    // The columns' own widths, widened where the font needs more for a whole address or name.
-    for (std::size_t column = 0; column < kColumnTwips.size(); ++column) {
-        const int c = static_cast<int>(column);
-        list.resizeColumnToContents(c);
-        list.setColumnWidth(c, std::max(static_cast<int>(kColumnTwips[column] / kTwipsPerPixel), list.columnWidth(c)));
-    }
+    fitColumns(list);
     setListBackground(list, QPalette::Base);
     list.setEnabled(true);
 }

@@ -1,7 +1,9 @@
-// Edits waiting for Apply, as the user leaves them with Cancel and OK, and a
-// profile picked in the Configuration list only to look at it: what reaches
-// the adapter, the registry and the screen.
+// Edits waiting for Apply, as the user leaves them with Cancel, the close box,
+// a switch of operating mode and OK, and a profile picked in the Configuration
+// list only to look at it: what reaches the adapter, the registry and the screen.
 
+#include "core/link_info_page.h"
+#include "core/pending_edits.h"
 #include "core/registry_paths.h"
 #include "pages/access_point_page.h"
 #include "pages/advanced_page.h"
@@ -19,6 +21,8 @@
 #include <QSlider>
 #include <QTabWidget>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -245,6 +249,159 @@ INSTANTIATE_TEST_SUITE_P(Cases, OkRefused,
                                                      "The PassPhrase is not given, please specify the desired "
                                                      "PassPhrase."}),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+// What the user does before pressing OK, each as a user does it.
+enum class Step { EditSsid, EditApSsid, EditMacFilter, CloseBoxAndReopen, SwitchMode };
+
+// A value as the registry holds it after OK.
+struct StoredValue {
+    std::string path;
+    std::string text;
+};
+
+struct LeftBehindCase {
+    const char* name;
+    bool accessPointFirmware; // the program starts in access-point mode
+    std::vector<Step> steps;
+    // The SSID and WEP calls OK makes; none: OK sends nothing and leaves the
+    // hive file as it was.
+    std::vector<std::string> ssidCallsOfOk;
+    std::vector<StoredValue> storedAfterOk;
+};
+
+void PrintTo(const LeftBehindCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const std::string kHomeSsid = regpath::profileValue("Home", "SSID");
+const std::string kDriverSsid = regpath::driverValue(false, "0007", "SSID");
+const std::string kDriverApSsid = regpath::driverValue(false, "0007", "AP_SSID");
+
+class EditsLeftBehind : public PendingEdits, public testing::WithParamInterface<LeftBehindCase> {
+protected:
+    void take(Step step)
+    {
+        AccessPointPage& ap = *window_.accessPointPage;
+        switch (step) {
+        case Step::EditSsid:
+            editSsid("Cafe");
+            break;
+        case Step::EditApSsid:
+            window_.SSTab1->setCurrentIndex(AccessPointTab);
+            ap.AP_SetSSID->selectAll();
+            keyboard::type(*ap.AP_SetSSID, "Pier");
+            break;
+        case Step::EditMacFilter:
+            window_.SSTab1->setCurrentIndex(MacFilterTab);
+            keyboard::type(*window_.macFilterPage->MACfilter00[0], "00:0B:3B:55:10:01");
+            break;
+        case Step::CloseBoxAndReopen:
+            EXPECT_FALSE(window_.close());
+            EXPECT_FALSE(window_.isVisible());
+            expectNothingPending();
+            tray_.deliver(TrayIcon::kLeftButtonDoubleClick);
+            break;
+        case Step::SwitchMode: {
+            window_.SSTab1->setCurrentIndex(LinkInfoTab);
+            LinkInfoPage& info = *window_.linkInfoPage;
+            (info.APOption->isChecked() ? info.StationOption : info.APOption)->click();
+            expectNothingPending();
+            break;
+        }
+        }
+    }
+
+    void expectNothingPending()
+    {
+        for (const EditablePage& page : editablePages(window_)) {
+            EXPECT_FALSE(page.apply->isEnabled()) << page.apply->objectName().toStdString();
+            EXPECT_FALSE(page.undo->isEnabled()) << page.undo->objectName().toStdString();
+        }
+        EXPECT_FALSE(window_.SubmitSecurity->isEnabled());
+    }
+
+    std::vector<std::string> ssidAndWepCalls()
+    {
+        std::vector<std::string> calls;
+        for (const std::string& call : setCalls()) {
+            if (call.starts_with("VBSetWLSSID") || call.starts_with("VBSetWLAPSSID") || call.starts_with("VBSetWLWEP"))
+                calls.push_back(call);
+        }
+        return calls;
+    }
+
+    std::string hiveFile()
+    {
+        std::ifstream file(hivePath_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+};
+
+TEST_P(EditsLeftBehind, OkAppliesOnlyWhatTheUserEditedOnAShownPage)
+{
+    const LeftBehindCase& c = GetParam();
+    adapter_world::Adapter adapter;
+    adapter.accessPointFirmware = c.accessPointFirmware;
+    // The access point uses WEP: its settings, loaded by a switch, change the Security page.
+    registry_.regWriteDword(regpath::securityValue("AP_KeyLength"), 1);
+    registry_.regWriteDword(regpath::securityValue("AP_KeyInUse"), 2);
+    for (const char* key : {"AP_NetworkKey1", "AP_NetworkKey2", "AP_NetworkKey3", "AP_NetworkKey4"})
+        registry_.regWriteSecret(regpath::securityValue(key), "0123456789");
+    startAndOpenOn(LinkInfoTab, adapter);
+    for (const Step step : c.steps)
+        take(step);
+    sim_.clearCallLog();
+    const std::string hiveBeforeOk = hiveFile();
+
+    window_.Submit->click();
+
+    EXPECT_FALSE(window_.isVisible());
+    EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_EQ(ssidAndWepCalls(), c.ssidCallsOfOk);
+    if (c.ssidCallsOfOk.empty()) {
+        EXPECT_EQ(setCalls(), std::vector<std::string>{});
+        EXPECT_EQ(hiveFile(), hiveBeforeOk);
+    }
+    for (const StoredValue& value : c.storedAfterOk)
+        EXPECT_EQ(registry_.regRead(value.path), value.text) << value.path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EditsLeftBehind,
+    testing::Values(
+        LeftBehindCase{"StationCloseBox",
+                       false,
+                       {Step::EditSsid, Step::CloseBoxAndReopen},
+                       {},
+                       {{kHomeSsid, "HomeNet"}}},
+        LeftBehindCase{"AccessPointCloseBox",
+                       true,
+                       {Step::EditApSsid, Step::EditMacFilter, Step::CloseBoxAndReopen},
+                       {},
+                       {{kDriverApSsid, "Harbour"}}},
+        LeftBehindCase{"SwitchToAccessPoint", false, {Step::EditSsid, Step::SwitchMode}, {}, {{kHomeSsid, "HomeNet"}}},
+        LeftBehindCase{"SwitchToStation",
+                       true,
+                       {Step::EditApSsid, Step::EditMacFilter, Step::SwitchMode},
+                       {},
+                       {{kDriverApSsid, "Harbour"}}},
+        LeftBehindCase{"OkInStation",
+                       false,
+                       {Step::EditSsid},
+                       {"VBSetWLSSID(\"Cafe\")"},
+                       {{kHomeSsid, "Cafe"}, {kDriverSsid, "Cafe"}, {kDriverApSsid, "Harbour"}}},
+        LeftBehindCase{"OkInAccessPoint",
+                       true,
+                       {Step::EditApSsid},
+                       {"VBSetWLAPSSID(\"Pier\")"},
+                       {{kDriverApSsid, "Pier"}, {kHomeSsid, "HomeNet"}}},
+        LeftBehindCase{"OkInAccessPointAfterAStationEdit",
+                       false,
+                       {Step::EditSsid, Step::SwitchMode, Step::EditApSsid},
+                       {"VBSetWLAPSSID(\"Pier\")"},
+                       {{kDriverApSsid, "Pier"}, {kHomeSsid, "HomeNet"}}}),
+    [](const testing::TestParamInfo<LeftBehindCase>& info) { return std::string(info.param.name); });
 
 enum class AfterPick { Ok, TabChangeThenOk, EditThenOk };
 

@@ -9,9 +9,12 @@
 #include <QApplication>
 #include <QPointingDevice>
 #include <QTabBar>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <tuple>
@@ -67,21 +70,26 @@ protected:
         writeConfig(adapter_world::kConfig);
         start();
         window_.show();
+        QApplication::setActiveWindow(&window_);
+        // The keyboard starts on OK, below the tabs.
+        window_.Submit->setFocus();
     }
 
     QTabWidget& tabs() { return *window_.SSTab1; }
 
-    // The move as the user makes it: Ctrl+Tab from a control of the page shown,
-    // which leaves it to the window; the arrow keys and the wheel on the tabs.
+    // The move as the user makes it: Ctrl+Tab wherever the focus is, OK
+    // included, through the window's shortcuts; the arrow keys and the wheel
+    // on the tabs.
     void make(Move move)
     {
         QTabBar& bar = *tabs().tabBar();
+        QWidget* focus = QApplication::focusWidget();
         switch (move) {
         case Move::CtrlTab:
-            keyboard::press(*tabs().currentWidget(), Qt::Key_Tab, Qt::ControlModifier);
+            QTest::keyClick(focus ? focus : &window_, Qt::Key_Tab, Qt::ControlModifier);
             break;
         case Move::CtrlShiftTab:
-            keyboard::press(*tabs().currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            QTest::keyClick(focus ? focus : &window_, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
             break;
         case Move::Left:
             keyboard::press(bar, Qt::Key_Left);
@@ -113,13 +121,19 @@ TEST_P(TabNavigation, ReachesEveryShownTabAndNoHiddenOne)
     ASSERT_GE(shown.size(), 3u);
     const std::set<int> offered(shown.begin(), shown.end());
 
-    // From one end of the row, more moves than there are tabs.
+    // From one end of the row, more moves than there are tabs. Ctrl+Tab and
+    // Ctrl+Shift+Tab go round the shown tabs, one at a time.
+    const bool goesRound = move == Move::CtrlTab || move == Move::CtrlShiftTab;
     tabs().setCurrentIndex(forward(move) ? shown.front() : shown.back());
     std::set<int> reached = {tabs().currentIndex()};
     for (int n = 0; n < tabs().count() + 2; ++n) {
+        const std::size_t at = std::find(shown.begin(), shown.end(), tabs().currentIndex()) - shown.begin();
         make(move);
         const int now = tabs().currentIndex();
         EXPECT_TRUE(offered.contains(now)) << "move " << n << " reached hidden tab " << now;
+        if (goesRound) {
+            EXPECT_EQ(now, shown[(at + (forward(move) ? 1 : shown.size() - 1)) % shown.size()]) << "move " << n;
+        }
         EXPECT_EQ(tabs().currentWidget(), tabs().widget(now));
         reached.insert(now);
     }

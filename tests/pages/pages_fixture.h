@@ -6,6 +6,7 @@
 // handlers they drive.
 
 #include "core/link_info_page.h"
+#include "core/pending_edits.h"
 #include "core/registry_paths.h"
 #include "pages/access_point_page.h"
 #include "pages/advanced_page.h"
@@ -65,10 +66,8 @@ protected:
         ASSERT_EQ(Form_Initialize(program_, window_), StartOutcome::Continue);
         ASSERT_EQ(program_.state.gAdapterMap(kAdapterMapAccepted), 1);
         selectAdapter();
-        // Window load ends with no edit pending on the pages that OK applies.
-        for (QPushButton* apply : {conf().cmdConfApply, window_.securityPage->cmdSecApply,
-                                   window_.advancedPage->cmdAdvApply})
-            apply->setEnabled(false);
+        // Window load ends with no edit pending on any page.
+        leavePagesUnedited(window_);
         sim_.clearCallLog();
     }
 

@@ -1,5 +1,6 @@
 #include "tests/pages/pages_fixture.h"
 
+#include "core/mode_layout.h"
 #include "pages/advanced_page.h"
 #include "pages/site_survey_page.h"
 #include "pages/site_survey_rows.h"
@@ -8,16 +9,20 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -212,6 +217,45 @@ TEST_F(SiteSurveyTest, SearchListsTheNetworksInRange)
     EXPECT_EQ(list().topLevelItem(1)->foreground(0).color(), QColor(0, 0, 255));
     EXPECT_EQ(list().topLevelItem(2)->foreground(5).color(), QColor(255, 0, 0));
     EXPECT_EQ(list().currentItem(), list().topLevelItem(2));
+}
+
+// At the window's own size the columns fit the list: no scroll bar is needed to
+// read the last one. Each shows its whole header and texts, unless a network's
+// name is too long for any list of that width.
+TEST_F(SiteSurveyTest, TheColumnsFitTheListAtTheWindowsSize)
+{
+    std::string longName = pagesWorld();
+    longName.replace(longName.find("Workshop"), 8, "Workshop of Harbour Authority 01");
+    const std::pair<const char*, std::string> worlds[] = {{"the networks in range", pagesWorld()},
+                                                          {"a name of 32 characters", longName}};
+    showStationLayout(window_);
+    window_.show();
+    for (const auto& [what, world] : worlds) {
+        SCOPED_TRACE(what);
+        reloadWorld(world);
+        page().Rescan->click();
+        QCoreApplication::processEvents();
+
+        QHeaderView& header = *list().header();
+        // A cell's text and the margins the list draws around it.
+        const int margins = 2 * (list().style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list()) + 1);
+        int total = 0;
+        for (int column = 0; column < header.count(); ++column) {
+            int needed = header.sectionSizeHint(column);
+            for (int row = 0; row < list().topLevelItemCount(); ++row)
+                needed = std::max(needed, list().fontMetrics().horizontalAdvance(list().topLevelItem(row)->text(column))
+                                              + margins);
+            if (world == pagesWorld()) {
+                EXPECT_GE(header.sectionSize(column), needed) << "column " << column;
+            }
+            total += header.sectionSize(column);
+        }
+        EXPECT_LE(total, list().viewport()->width());
+        EXPECT_EQ(list().horizontalScrollBar()->maximum(), 0);
+        // The scroll bar follows its range at the list's next layout pass.
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(list().horizontalScrollBar()->isVisible());
+    }
 }
 
 TEST_F(SiteSurveyTest, AMouseUpOnTheTabsScansOnlyWhileTheListIsDisabled)

@@ -1,0 +1,41 @@
+#include "core/pending_edits.h"
+
+#include "core/main_form.h"
+#include "pages/access_point_page.h"
+#include "pages/advanced_page.h"
+#include "pages/configuration_page.h"
+#include "pages/mac_filter_page.h"
+#include "security/security_page.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+
+std::array<EditablePage, 5> editablePages(MainWindow& w)
+{
+    return {{{w.configurationPage, w.configurationPage->cmdConfUndo, w.configurationPage->cmdConfApply},
+             {w.accessPointPage, w.accessPointPage->cmdAPConfUndo, w.accessPointPage->cmdAPConfApply},
+             {w.securityPage, w.securityPage->cmdSecUndo, w.securityPage->cmdSecApply},
+             {w.advancedPage, w.advancedPage->cmdAdvUndo, w.advancedPage->cmdAdvApply},
+             {w.macFilterPage, w.macFilterPage->cmdMacUndo, w.macFilterPage->cmdMacApply}}};
+}
+
+void discardPendingEdits(MainForm& form)
+{
+    MainWindow& w = form.w;
+    for (const EditablePage& edited : editablePages(w)) {
+        if (!edited.apply->isEnabled())
+            continue;
+        if (edited.page == w.macFilterPage)
+            form.macFilter.cmdMacUndo_Click();
+        form.refillPage(w.SSTab1->indexOf(edited.page));
+    }
+}
+
+void leavePagesUnedited(MainWindow& w)
+{
+    for (const EditablePage& page : editablePages(w)) {
+        page.undo->setEnabled(false);
+        page.apply->setEnabled(false);
+    }
+    w.SubmitSecurity->setEnabled(false);
+}
