@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -305,6 +306,77 @@ TEST_F(FullDeviceTest, ClosingABindingGivesUpTheSendsAFullDeviceHoldsUp)
         aborted += sent[i].status == kQvnErrorOperationAborted;
     }
     EXPECT_GT(aborted, 0);
+}
+
+// A sender held up by a device that stays full, whether inside the send that
+// fills a batch or inside its wait: cancelling the binding's sends from another
+// thread gives up the frames the device never took, the sender goes on, and the
+// binding sends as usual afterwards.
+TEST_F(FullDeviceTest, CancellingSendsFreesASenderAFullDeviceHoldsUpAndLaterSendsGoOut)
+{
+    auto drainDevice = [&] {
+        uint8_t bytes[2048];
+        while (read(tap->fd, bytes, sizeof bytes) > 0) {
+        }
+    };
+    // 128 frames fill a batch, which the sender hands over in its last send;
+    // fewer go out from its wait.
+    for (int frames : {128, 10}) {
+        completions = 0;
+        drainDevice();
+        const uint64_t refusedBefore = tap->refusedSends();
+        std::vector<uint8_t> frame(60, 0xFF);
+        std::vector<QvnOverlapped> sent(frames);
+        std::atomic<bool> finished{false};
+        int queued = 0;
+        bool allCompleted = false;
+        std::thread sender([&] {
+            while (queued < frames
+                   && QVN_PacketSendEx(binding, frame.data(), frame.size(), nullptr, &sent[queued], countCompletion))
+                ++queued;
+            allCompleted = awaitCompletions(queued);
+            finished = true;
+        });
+        // Nobody reads the device: once it is full it refuses every frame.
+        for (int look = 0; look < 5000 && tap->refusedSends() == refusedBefore; ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_GT(tap->refusedSends(), refusedBefore) << frames << " frames: the device never filled";
+        EXPECT_FALSE(finished) << frames << " frames";
+        EXPECT_EQ(QVN_CancelPacketSends(binding), 1);
+        for (int look = 0; look < 5000 && !finished; ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(finished) << frames << " frames: the sender is still held up";
+        if (!finished)
+            QVN_CloseBinding(binding);  // frees the sender, so the test ends
+        sender.join();
+        EXPECT_TRUE(allCompleted) << completions << " of " << queued << " sends completed";
+        int aborted = 0;
+        for (int i = 0; i < queued; ++i) {
+            EXPECT_TRUE(sent[i].status == 0 || sent[i].status == kQvnErrorOperationAborted)
+                << "send " << i << ": " << sent[i].status;
+            aborted += sent[i].status == kQvnErrorOperationAborted;
+        }
+        EXPECT_GT(aborted, 0) << frames << " frames";
+    }
+
+    // The device has room again: a frame sent now is taken and arrives.
+    drainDevice();
+    completions = 0;
+    std::vector<uint8_t> marked(60, 0xFF);
+    marked[12] = 0x60;
+    marked[14] = 0x5A;
+    QvnOverlapped sent{};
+    ASSERT_TRUE(QVN_PacketSendEx(binding, marked.data(), marked.size(), nullptr, &sent, countCompletion));
+    ASSERT_TRUE(awaitCompletions(1));
+    EXPECT_EQ(sent.status, 0u);
+    bool arrived = false;
+    uint8_t bytes[2048];
+    pollfd readable{tap->fd, POLLIN, 0};
+    while (!arrived && poll(&readable, 1, 5000) == 1)
+        for (ssize_t length; (length = read(tap->fd, bytes, sizeof bytes)) > 0;)
+            arrived = arrived || (length == 60 && bytes[12] == 0x60 && bytes[14] == 0x5A);
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(QVN_CloseBinding(binding), 1);
 }
 
 TEST_F(InterfaceTest, PromiscuousFilterIsAMembershipOfOurSocketOnly)
