@@ -314,16 +314,11 @@ TEST_F(FullDeviceTest, ClosingABindingGivesUpTheSendsAFullDeviceHoldsUp)
 // binding sends as usual afterwards.
 TEST_F(FullDeviceTest, CancellingSendsFreesASenderAFullDeviceHoldsUpAndLaterSendsGoOut)
 {
-    auto drainDevice = [&] {
-        uint8_t bytes[2048];
-        while (read(tap->fd, bytes, sizeof bytes) > 0) {
-        }
-    };
     // 128 frames fill a batch, which the sender hands over in its last send;
     // fewer go out from its wait.
     for (int frames : {128, 10}) {
         completions = 0;
-        drainDevice();
+        tap->drain();
         const uint64_t refusedBefore = tap->refusedSends();
         std::vector<uint8_t> frame(60, 0xFF);
         std::vector<QvnOverlapped> sent(frames);
@@ -360,7 +355,7 @@ TEST_F(FullDeviceTest, CancellingSendsFreesASenderAFullDeviceHoldsUpAndLaterSend
     }
 
     // The device has room again: a frame sent now is taken and arrives.
-    drainDevice();
+    tap->drain();
     completions = 0;
     std::vector<uint8_t> marked(60, 0xFF);
     marked[12] = 0x60;
