@@ -125,6 +125,14 @@ void CAdapterBinding::closeDriverBinding()
     ownsDriverBinding_ = false;
 }
 
+void CAdapterBinding::cancelSends()
+{
+    // Another binding of the adapter, or its own handle, may carry sends of
+    // other callers: only the engine's own binding is cancelled.
+    if (ownsDriverBinding_)
+        QVN_CancelPacketSends(driverHandle_);
+}
+
 void CAdapterBinding::closeRuns()
 {
     std::thread worker;

@@ -7,6 +7,7 @@
 #include "tests/packettest/dialog_fixture.h"
 #include "tests/qvn50/driver_requests.h"
 #include "tests/packettest/veth_stations.h"
+#include "tests/qvn50/tap_device.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -49,6 +50,31 @@ TEST_F(VethDialogTest, TheRxDialogCountsWhatTheTxDialogSendsToIt)
     EXPECT_EQ(receiver.badLabel->text(), "0");
     EXPECT_EQ(receiver.lostLabel->text(), "0");
     EXPECT_EQ(receiver.totalBytesLabel->text(), QString::number(25 * 114));
+    EXPECT_TRUE(messageBoxes.shown.empty());
+}
+
+// "Stop Send" on a device that stays full (a tap nobody reads) brings the
+// dialog back to its idle state, and a continuous send can start again.
+TEST_F(VethDialogTest, StopSendOnADeviceThatStaysFullReturnsTheTxDialogToIdle)
+{
+    TapDevice tap("qdt2", 8);
+    if (tap.fd < 0)
+        GTEST_SKIP() << "no tap device can be made here (/dev/net/tun)";
+    WLAdapterInfo station{};
+    ASSERT_TRUE(openAdapterByName(station, "qdt2"));
+    CTxDlg sender(&station, messageBoxes);
+    ASSERT_TRUE(sender.OnInitDialog());
+    for (int round = 0; round < 2; ++round) {
+        const uint64_t refusedBefore = tap.refusedSends();
+        sender.continueSendButton->click();
+        ASSERT_TRUE(eventsUntil([&] { return tap.refusedSends() > refusedBefore; })) << "round " << round;
+        EXPECT_FALSE(sender.continueSendButton->isEnabled());
+        sender.stopSendButton->click();
+        ASSERT_TRUE(eventsUntil([&] {
+            return sender.continueSendButton->isEnabled() && sender.countedSendButton->isEnabled()
+                && !sender.stopSendButton->isEnabled();
+        })) << "round " << round;
+    }
     EXPECT_TRUE(messageBoxes.shown.empty());
 }
 
