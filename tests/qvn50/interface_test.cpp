@@ -4,6 +4,7 @@
 #include "platform/qv12app/nic_handle.h"
 #include "platform/qv12app/nic_interfaces.h"
 #include "platform/qv12app/qv12app.h"
+#include "platform/qv12app/qv12app_sim.h"
 #include "platform/qvn50/interface_mac.h"
 #include "platform/qvn50/qvn50.h"
 #include "tests/qvn50/driver_requests.h"
@@ -443,14 +444,42 @@ TEST_F(InterfaceTest, AdapterLibraryOpensListsAndReadsInterfaces)
     EXPECT_GE(after.rxFramesOk, before.rxFramesOk + 1);
     EXPECT_GE(after.rxBytesOk, before.rxBytesOk + 60);
 
-    WLAdapterInfo simulated = adapterNamed("qvn0");
-    simulated.handle = 5;
-    EXPECT_EQ(GetNICAdapterMAC(&simulated, mac), -1);
-    EXPECT_EQ(GetNICAdapterTally(&simulated, &after), -1);
+    WLAdapterInfo notOpen = adapterNamed("qvn0");
+    notOpen.handle = 5;  // a simulated adapter's handle, none opened
+    EXPECT_EQ(GetNICAdapterMAC(&notOpen, mac), -1);
+    EXPECT_EQ(GetNICAdapterTally(&notOpen, &after), -1);
     for (const char* name : {"no-such-if", "a-name-longer-than-an-interface-name"}) {
         WLAdapterInfo missing = adapterNamed(name);
         EXPECT_NE(VBQvOpenAdapter(&missing) & 0xFFFF, 1) << name;
     }
+}
+
+// A simulated adapter's counters are its own: the frames it receives while it
+// has a link, as the link display counts them, move with the simulated time.
+TEST(SimulatedAdapterTest, TallyCountsTheFramesTheAdapterReceives)
+{
+    ASSERT_EQ(QvSimLoadWorldJson(R"({"adapters": [
+        {"name": "Simulated0", "instance": "0001", "matchingDeviceId": "USB\\VID_0B3B&PID_1630",
+         "mac": "00:0B:3B:4D:21:10", "eeprom": {"kind": "usb", "channelMask": 2047}}],
+        "networks": [{"bssid": "00:0B:3B:10:00:01", "ssid": "Office", "channel": 6, "signal": -48,
+                      "wep": false, "mode": "infrastructure"}]})"),
+              1);
+    WLAdapterInfo adapter = adapterNamed("Simulated0");
+    ASSERT_EQ(VBQvOpenAdapter(&adapter) & 0xFFFF, 1);
+    ASSERT_FALSE(isNicHandle(adapter.handle));
+    QvSimSetTimeMs(1000);
+    ASSERT_EQ(SetWL_RestartNIC(&adapter), 0) << "joins the network in range";
+    _LOCAL_TALLY_STRUCT before{}, after{};
+    ASSERT_EQ(GetNICAdapterTally(&adapter, &before), 0);
+    QvSimAdvanceMs(2000);
+    ASSERT_EQ(GetNICAdapterTally(&adapter, &after), 0);
+    EXPECT_GT(after.rxFramesOk, before.rxFramesOk);
+    uint32_t counts[2] = {};
+    ASSERT_EQ(VBGetTxRxFrameCount(&adapter, counts), 0);
+    EXPECT_EQ(after.rxFramesOk, counts[1]) << "the received count of the link display";
+    EXPECT_EQ(after.rxFcsErrors + after.rxOtherErrors + after.rxDiscards, 0u) << "no errors made up";
+    EXPECT_EQ(GetNICAdapterTally(&adapter, nullptr), -1);
+    VBQvCloseAdapter(&adapter);
 }
 
 } // namespace
