@@ -120,9 +120,8 @@ void CAdapterBinding::endRun(QuadrelCallback done, void* argument)
 
 void CAdapterBinding::closeDriverBinding()
 {
-    if (ownsDriverBinding_)
+    if (ownsDriverBinding_.exchange(false))
         QVN_CloseBinding(driverHandle_);
-    ownsDriverBinding_ = false;
 }
 
 void CAdapterBinding::cancelSends()

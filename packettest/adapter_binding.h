@@ -79,7 +79,8 @@ private:
     std::mutex runMutex_;
     std::thread worker_;
     bool closing_ = false;
-    bool ownsDriverBinding_ = false;
+    // Cleared by the close while the worker may still cancel its sends.
+    std::atomic<bool> ownsDriverBinding_{false};
 };
 
 } // namespace quadrel
