@@ -7,7 +7,6 @@
 #include "tests/packettest/dialog_fixture.h"
 #include "tests/qvn50/driver_requests.h"
 #include "tests/packettest/veth_stations.h"
-#include "tests/qvn50/tap_device.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -57,17 +56,16 @@ TEST_F(VethDialogTest, TheRxDialogCountsWhatTheTxDialogSendsToIt)
 // dialog back to its idle state, and a continuous send can start again.
 TEST_F(VethDialogTest, StopSendOnADeviceThatStaysFullReturnsTheTxDialogToIdle)
 {
-    TapDevice tap("qdt2", 8);
-    if (tap.fd < 0)
-        GTEST_SKIP() << "no tap device can be made here (/dev/net/tun)";
-    WLAdapterInfo station{};
-    ASSERT_TRUE(openAdapterByName(station, "qdt2"));
-    CTxDlg sender(&station, messageBoxes);
+    FullDevice device("qdt2");
+    if (!device.made())
+        GTEST_SKIP() << FullDevice::kCannotBeMade;
+    ASSERT_TRUE(device.open());
+    CTxDlg sender(&device.station, messageBoxes);
     ASSERT_TRUE(sender.OnInitDialog());
     for (int round = 0; round < 2; ++round) {
-        const uint64_t refusedBefore = tap.refusedSends();
+        const uint64_t refusedBefore = device.tap.refusedSends();
         sender.continueSendButton->click();
-        ASSERT_TRUE(eventsUntil([&] { return tap.refusedSends() > refusedBefore; })) << "round " << round;
+        ASSERT_TRUE(eventsUntil([&] { return device.tap.refusedSends() > refusedBefore; })) << "round " << round;
         EXPECT_FALSE(sender.continueSendButton->isEnabled());
         sender.stopSendButton->click();
         ASSERT_TRUE(eventsUntil([&] {

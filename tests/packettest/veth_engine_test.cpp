@@ -5,7 +5,6 @@
 #include "platform/qv12app/qv12app.h"
 #include "tests/packettest/engine_support.h"
 #include "tests/packettest/veth_stations.h"
-#include "tests/qvn50/tap_device.h"
 
 #include <gtest/gtest.h>
 
@@ -245,18 +244,17 @@ TEST_F(VethEngineTest, FramesSentRightAfterStartAreCountedAndNoneFromBefore)
 // once the engine's records are gone (the sanitizer build would say).
 TEST_F(VethEngineTest, ClosingAnEngineHeldUpByAFullDeviceEndsItsRun)
 {
-    TapDevice tap("qdt0", 8);
-    if (tap.fd < 0)
-        GTEST_SKIP() << "no tap device can be made here (/dev/net/tun)";
-    WLAdapterInfo station{};
-    ASSERT_TRUE(openAdapterByName(station, "qdt0"));
+    FullDevice device("qdt0");
+    if (!device.made())
+        GTEST_SKIP() << FullDevice::kCannotBeMade;
+    ASSERT_TRUE(device.open());
     for (int32_t intervalMs : {0, 1}) {
-        const uint64_t refusedBefore = tap.refusedSends();
-        void* tx = QVTxCreate(&station);
+        const uint64_t refusedBefore = device.tap.refusedSends();
+        void* tx = QVTxCreate(&device.station);
         ASSERT_TRUE(tx);
         CallCounter done;
         ASSERT_TRUE(QVTxSend(tx, 0, nullptr, 36, 0, intervalMs, false, false, false, 0, CallCounter::callback, &done));
-        EXPECT_TRUE(eventually([&] { return tap.refusedSends() > refusedBefore; })) << "interval " << intervalMs;
+        EXPECT_TRUE(eventually([&] { return device.tap.refusedSends() > refusedBefore; })) << "interval " << intervalMs;
         QVTxClose(tx);
         EXPECT_EQ(done.calls, 1) << "interval " << intervalMs;
     }
@@ -269,21 +267,20 @@ TEST_F(VethEngineTest, ClosingAnEngineHeldUpByAFullDeviceEndsItsRun)
 // callback then following.
 TEST_F(VethEngineTest, StopEndsARunHeldUpByAFullDeviceAndASendRightAfterItStartsTheNext)
 {
-    TapDevice tap("qdt1", 8);
-    if (tap.fd < 0)
-        GTEST_SKIP() << "no tap device can be made here (/dev/net/tun)";
-    WLAdapterInfo station{};
-    ASSERT_TRUE(openAdapterByName(station, "qdt1"));
-    EngineHandle tx(QVTxCreate(&station));
+    FullDevice device("qdt1");
+    if (!device.made())
+        GTEST_SKIP() << FullDevice::kCannotBeMade;
+    ASSERT_TRUE(device.open());
+    EngineHandle tx(QVTxCreate(&device.station));
     ASSERT_TRUE(tx);
     for (int32_t intervalMs : {0, 1}) {
-        const uint64_t refusedBefore = tap.refusedSends();
+        const uint64_t refusedBefore = device.tap.refusedSends();
         CallCounter first, second;
         ASSERT_TRUE(
             QVTxSend(tx, 0, nullptr, 36, 1000000, intervalMs, true, false, false, 0, CallCounter::callback, &first));
-        ASSERT_TRUE(eventually([&] { return tap.refusedSends() > refusedBefore; })) << "interval " << intervalMs;
+        ASSERT_TRUE(eventually([&] { return device.tap.refusedSends() > refusedBefore; })) << "interval " << intervalMs;
         bool started = false;
-        EXPECT_TRUE(returnsWhileTheDeviceStaysFull(tap, [&] {
+        EXPECT_TRUE(returnsWhileTheDeviceStaysFull(device.tap, [&] {
             QVTxSendStop(tx);
             started = QVTxSend(tx, 0, nullptr, 36, 1000000, intervalMs, true, false, false, 0, CallCounter::callback,
                                &second);

@@ -224,8 +224,53 @@ protected:
         ASSERT_NE(binding, 0);
     }
 
+    // Starts a thread that sends count frames on the binding, then waits,
+    // running their completions, until all have completed (or 5 s passed).
+    void startSender(int count)
+    {
+        completions = 0;
+        sent.assign(count, {});
+        senderDone = false;
+        sender = std::thread([this, count] {
+            queued = 0;
+            while (queued < count
+                   && QVN_PacketSendEx(binding, frame.data(), frame.size(), nullptr, &sent[queued], countCompletion))
+                ++queued;
+            allCompleted = awaitCompletions(queued);
+            senderDone = true;
+        });
+    }
+    // Nobody reads the device: once it is full it refuses every frame. False
+    // when it refused none beyond refusedBefore within 10 s.
+    bool deviceFills(uint64_t refusedBefore) const
+    {
+        for (int look = 0; look < 5000 && tap->refusedSends() == refusedBefore; ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return tap->refusedSends() > refusedBefore;
+    }
+    // Joins the sender and checks that every send it queued completed, taken
+    // by the device or given up; returns how many were given up.
+    int joinSender()
+    {
+        sender.join();
+        EXPECT_TRUE(allCompleted) << completions << " of " << queued << " sends completed";
+        int aborted = 0;
+        for (int i = 0; i < queued; ++i) {
+            EXPECT_TRUE(sent[i].status == 0 || sent[i].status == kQvnErrorOperationAborted)
+                << "send " << i << ": " << sent[i].status;
+            aborted += sent[i].status == kQvnErrorOperationAborted;
+        }
+        return aborted;
+    }
+
     std::optional<TapDevice> tap;
     int32_t binding = 0;
+    const std::vector<uint8_t> frame = std::vector<uint8_t>(60, 0xFF);
+    std::vector<QvnOverlapped> sent;
+    int queued = 0;
+    bool allCompleted = false;
+    std::atomic<bool> senderDone{false};
+    std::thread sender;
 };
 
 // A device whose reader lags refuses frames while its queue is full. The
@@ -282,31 +327,10 @@ TEST_F(FullDeviceTest, SendsRefusedByAFullDeviceWaitForRoomAndAllArrive)
 TEST_F(FullDeviceTest, ClosingABindingGivesUpTheSendsAFullDeviceHoldsUp)
 {
     // More than one batch: the sender hands a full batch over itself.
-    constexpr int kFrames = 300;
-    std::vector<uint8_t> frame(60, 0xFF);
-    std::vector<QvnOverlapped> sent(kFrames);
-    int queued = 0;
-    bool allCompleted = false;
-    std::thread sender([&] {
-        while (queued < kFrames
-               && QVN_PacketSendEx(binding, frame.data(), frame.size(), nullptr, &sent[queued], countCompletion))
-            ++queued;
-        allCompleted = awaitCompletions(queued);
-    });
-    // Nobody reads the device: once it is full it refuses every frame.
-    for (int look = 0; look < 5000 && tap->refusedSends() == 0; ++look)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_GT(tap->refusedSends(), 0u) << "the device never filled";
+    startSender(300);
+    EXPECT_TRUE(deviceFills(0)) << "the device never filled";
     EXPECT_EQ(QVN_CloseBinding(binding), 1);
-    sender.join();
-    EXPECT_TRUE(allCompleted) << completions << " of " << queued << " sends completed";
-    int aborted = 0;
-    for (int i = 0; i < queued; ++i) {
-        EXPECT_TRUE(sent[i].status == 0 || sent[i].status == kQvnErrorOperationAborted)
-            << "send " << i << ": " << sent[i].status;
-        aborted += sent[i].status == kQvnErrorOperationAborted;
-    }
-    EXPECT_GT(aborted, 0);
+    EXPECT_GT(joinSender(), 0);
 }
 
 // A sender held up by a device that stays full, whether inside the send that
@@ -318,41 +342,18 @@ TEST_F(FullDeviceTest, CancellingSendsFreesASenderAFullDeviceHoldsUpAndLaterSend
     // 128 frames fill a batch, which the sender hands over in its last send;
     // fewer go out from its wait.
     for (int frames : {128, 10}) {
-        completions = 0;
         tap->drain();
         const uint64_t refusedBefore = tap->refusedSends();
-        std::vector<uint8_t> frame(60, 0xFF);
-        std::vector<QvnOverlapped> sent(frames);
-        std::atomic<bool> finished{false};
-        int queued = 0;
-        bool allCompleted = false;
-        std::thread sender([&] {
-            while (queued < frames
-                   && QVN_PacketSendEx(binding, frame.data(), frame.size(), nullptr, &sent[queued], countCompletion))
-                ++queued;
-            allCompleted = awaitCompletions(queued);
-            finished = true;
-        });
-        // Nobody reads the device: once it is full it refuses every frame.
-        for (int look = 0; look < 5000 && tap->refusedSends() == refusedBefore; ++look)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        EXPECT_GT(tap->refusedSends(), refusedBefore) << frames << " frames: the device never filled";
-        EXPECT_FALSE(finished) << frames << " frames";
+        startSender(frames);
+        EXPECT_TRUE(deviceFills(refusedBefore)) << frames << " frames: the device never filled";
+        EXPECT_FALSE(senderDone) << frames << " frames";
         EXPECT_EQ(QVN_CancelPacketSends(binding), 1);
-        for (int look = 0; look < 5000 && !finished; ++look)
+        for (int look = 0; look < 5000 && !senderDone; ++look)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        EXPECT_TRUE(finished) << frames << " frames: the sender is still held up";
-        if (!finished)
+        EXPECT_TRUE(senderDone) << frames << " frames: the sender is still held up";
+        if (!senderDone)
             QVN_CloseBinding(binding);  // frees the sender, so the test ends
-        sender.join();
-        EXPECT_TRUE(allCompleted) << completions << " of " << queued << " sends completed";
-        int aborted = 0;
-        for (int i = 0; i < queued; ++i) {
-            EXPECT_TRUE(sent[i].status == 0 || sent[i].status == kQvnErrorOperationAborted)
-                << "send " << i << ": " << sent[i].status;
-            aborted += sent[i].status == kQvnErrorOperationAborted;
-        }
-        EXPECT_GT(aborted, 0) << frames << " frames";
+        EXPECT_GT(joinSender(), 0) << frames << " frames";
     }
 
     // The device has room again: a frame sent now is taken and arrives.
