@@ -73,7 +73,7 @@ void SendQueue::close()
 void SendQueue::cancel()
 {
     std::vector<PendingSend> cancelled;
-    Owners owners;
+    Owners owners;  // keeps the senders' completion queues until the completions are posted
     {
         std::lock_guard lock(mutex_);
         cancelled.swap(queued_);
