@@ -120,9 +120,16 @@ void CAdapterBinding::endRun(QuadrelCallback done, void* argument)
 
 void CAdapterBinding::closeDriverBinding()
 {
-    if (ownsDriverBinding_)
+    if (ownsDriverBinding_.exchange(false))
         QVN_CloseBinding(driverHandle_);
-    ownsDriverBinding_ = false;
+}
+
+void CAdapterBinding::cancelSends()
+{
+    // Another binding of the adapter, or its own handle, may carry sends of
+    // other callers: only the engine's own binding is cancelled.
+    if (ownsDriverBinding_)
+        QVN_CancelPacketSends(driverHandle_);
 }
 
 void CAdapterBinding::closeRuns()

@@ -27,7 +27,11 @@ public:
     bool QueryCurrentAddress();
     bool SetPacketFilter(uint32_t filter);
 
+    // The run flag: false once a stop was asked for, while the worker may
+    // still be ending the run.
     bool isRunning() const { return runFlag_; }
+    // True from the start of a run until its worker has ended it.
+    bool runInProgress() const { return runActive_; }
     // Milliseconds of the current run, or of the last one once it has ended.
     uint32_t duration() const;
     uint32_t framesSent() const { return framesSent_; }
@@ -52,6 +56,10 @@ protected:
     // still holds for a full device are given up, their sends completing with
     // an abort, so a worker held up in a send goes on.
     void closeDriverBinding();
+    // Gives up the frames of the engine's own driver binding that the driver
+    // still holds for the link (a device that stays full): their sends
+    // complete with an abort, and a worker held up in a send goes on.
+    void cancelSends();
     // Signalled at the start of a run and by stop requests.
     QvnEvent* wakeEvent() const { return wakeEvent_; }
 
@@ -71,7 +79,8 @@ private:
     std::mutex runMutex_;
     std::thread worker_;
     bool closing_ = false;
-    bool ownsDriverBinding_ = false;
+    // Cleared by the close while the worker may still cancel its sends.
+    std::atomic<bool> ownsDriverBinding_{false};
 };
 
 } // namespace quadrel

@@ -50,7 +50,7 @@ void closeEngine(void* engine)
 
 bool isRunning(void* engine)
 {
-    return binding(engine)->isRunning();
+    return binding(engine)->runInProgress();
 }
 
 uint32_t duration(void* engine)

@@ -106,7 +106,13 @@ TESSEL_EXPORT void QVRxShowDlg(WLAdapterInfo* adapter) QUADREL_PLAIN("_Z11QVRxSh
 TESSEL_EXPORT void QV2WayShowDlg(WLAdapterInfo* adapter) QUADREL_PLAIN("_Z13QV2WayShowDlgP13WLAdapterInfo");
 
 /* Transmit: destination null means broadcast, payload length 0 random sizes,
- * frame count 0 no limit; QVTxSend returns false while a run goes on. */
+ * frame count 0 no limit. QVTxSendStop returns at once, on the calling thread;
+ * the worker then ends the run within milliseconds, whatever the adapter does:
+ * frames it has not taken yet (on a device that stays full, say) are given up
+ * and not counted as sent. QVTxIsSending stays true until the run has ended,
+ * and the done callback starts after that. QVTxSend returns false while a run
+ * goes on that was not stopped; after a stop it waits for the stopped run to
+ * end, then starts the next. */
 TESSEL_EXPORT void* QVTxCreate(WLAdapterInfo* adapter) QUADREL_PLAIN("_Z10QVTxCreateP13WLAdapterInfo");
 TESSEL_EXPORT void QVTxClose(void* engine) QUADREL_PLAIN("_Z9QVTxClosePv");
 TESSEL_EXPORT bool QVTxSend(void* engine, int32_t pattern, const uint8_t* destination, int32_t payloadLength,
@@ -121,7 +127,9 @@ TESSEL_EXPORT bool QVTxSetPattern(void* engine, const uint8_t* bytes, int32_t le
     QUADREL_PLAIN("_Z14QVTxSetPatternPvPKhi");
 TESSEL_EXPORT uint64_t QVTxGetTotalBytes(void* engine) QUADREL_PLAIN("_Z17QVTxGetTotalBytesPv");
 
-/* Capture: remote null means any source, auto-stop 0 off, log path null no log. */
+/* Capture: remote null means any source, auto-stop 0 off, log path null no log.
+ * QVRxStopCapture returns at once; QVRxIsReading stays true until the worker
+ * has ended the capture, and the done callback starts after that. */
 TESSEL_EXPORT void* QVRxCreate(WLAdapterInfo* adapter) QUADREL_PLAIN("_Z10QVRxCreateP13WLAdapterInfo");
 TESSEL_EXPORT void QVRxClose(void* engine) QUADREL_PLAIN("_Z9QVRxClosePv");
 TESSEL_EXPORT bool QVRxStartCapture(void* engine, const uint8_t* remote, uint32_t autoStopCount, bool checkBad,

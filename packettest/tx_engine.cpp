@@ -72,7 +72,10 @@ bool CTxEngine::Send(const SendRequest& request)
 
 bool CTxEngine::Stop()
 {
+    // A worker held up in the driver by a device that stays full goes on once
+    // its frames are given up, and so sees the stop.
     requestStop();
+    cancelSends();
     return true;
 }
 
@@ -131,6 +134,11 @@ void CTxEngine::SendThreadProc()
     }
     requestStop();
     // Frames still in flight complete here, before the engine can be released.
+    // Those the link has not taken are given up: a stop request gave up the
+    // ones sent before it, and this gives up any sent since, so a device that
+    // stays full never holds the end of the run up.
+    if (inFlight_ > 0)
+        cancelSends();
     while (inFlight_ > 0 && awaitCompletions(nullptr) == kQvnWaitIoCompletion) {
     }
     endRun(run_.done, run_.doneArgument);

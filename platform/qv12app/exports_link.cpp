@@ -1,5 +1,5 @@
 // The state of the link: port status, network in use, rate, signal and
-// quality, frame counters, and the adapter's address.
+// quality, frame counters, and the adapter's address and hardware counters.
 
 #include "platform/qv12app/qv12app.h"
 
@@ -89,4 +89,18 @@ int32_t VBGetNICAdapterMAC(WLAdapterInfo* info, uint8_t* mac6)
 int GetNICAdapterMAC(WLAdapterInfo* adapter, uint8_t* mac)
 {
     return adapterMac("GetNICAdapterMAC", adapter, mac);
+}
+
+int GetNICAdapterTally(WLAdapterInfo* adapter, _LOCAL_TALLY_STRUCT* tally)
+{
+    if (adapter && isNicHandle(adapter->handle))
+        return onLibrary("GetNICAdapterTally", {},
+                         [&](Simulator&) { return tally && nic::readAdapterTally(*adapter, *tally) ? 0 : -1; });
+    return onAdapter("GetNICAdapterTally", adapter, {}, [&](AdapterCall& call) {
+        if (!tally)
+            return -1;
+        *tally = {};
+        tally->rxFramesOk = frameCounts(call.adapter)[1];
+        return 0;
+    });
 }

@@ -70,19 +70,19 @@ bool nic::readAdapterMac(const WLAdapterInfo& adapter, uint8_t* mac)
     return !interfaceName(&adapter).empty() && readInterfaceMac(interfaceIndexForNicHandle(adapter.handle), mac);
 }
 
-int GetNICAdapterTally(WLAdapterInfo* adapter, _LOCAL_TALLY_STRUCT* tally)
+bool nic::readAdapterTally(const WLAdapterInfo& adapter, _LOCAL_TALLY_STRUCT& tally)
 {
     rtnl_link_stats64 stats{};
-    if (!tally || interfaceName(adapter).empty() || !readStatistics(interfaceIndexForNicHandle(adapter->handle), stats))
-        return -1;
-    *tally = {};
-    tally->rxFcsErrors = static_cast<uint32_t>(stats.rx_crc_errors);
-    tally->rxFrameErrors = static_cast<uint32_t>(stats.rx_frame_errors);
-    tally->rxOtherErrors = static_cast<uint32_t>(stats.rx_errors > stats.rx_crc_errors ? stats.rx_errors - stats.rx_crc_errors : 0);
-    tally->rxMulticastFrames = static_cast<uint32_t>(stats.multicast);
-    tally->rxDiscards = static_cast<uint32_t>(stats.rx_dropped + stats.rx_missed_errors);
-    tally->rxFifoErrors = static_cast<uint32_t>(stats.rx_fifo_errors);
-    tally->rxFramesOk = static_cast<uint32_t>(stats.rx_packets);
-    tally->rxBytesOk = static_cast<uint32_t>(stats.rx_bytes);
-    return 0;
+    if (interfaceName(&adapter).empty() || !readStatistics(interfaceIndexForNicHandle(adapter.handle), stats))
+        return false;
+    tally = {};
+    tally.rxFcsErrors = static_cast<uint32_t>(stats.rx_crc_errors);
+    tally.rxFrameErrors = static_cast<uint32_t>(stats.rx_frame_errors);
+    tally.rxOtherErrors = static_cast<uint32_t>(stats.rx_errors > stats.rx_crc_errors ? stats.rx_errors - stats.rx_crc_errors : 0);
+    tally.rxMulticastFrames = static_cast<uint32_t>(stats.multicast);
+    tally.rxDiscards = static_cast<uint32_t>(stats.rx_dropped + stats.rx_missed_errors);
+    tally.rxFifoErrors = static_cast<uint32_t>(stats.rx_fifo_errors);
+    tally.rxFramesOk = static_cast<uint32_t>(stats.rx_packets);
+    tally.rxBytesOk = static_cast<uint32_t>(stats.rx_bytes);
+    return true;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct _LOCAL_TALLY_STRUCT;
+
 namespace nic {
 
 // True when name is the name of a network interface of this machine.
@@ -33,10 +35,16 @@ int listInterfaces(AdapterEntry* entries, int capacity, const std::vector<std::s
 // handle; false for any other handle.
 bool readAdapterMac(const WLAdapterInfo& adapter, uint8_t* mac);
 
+// Fills tally with the interface's receive statistics when adapter holds an
+// interface handle whose counters can be read; false otherwise.
+bool readAdapterTally(const WLAdapterInfo& adapter, _LOCAL_TALLY_STRUCT& tally);
+
 } // namespace nic
 
 // The adapter's hardware counters, 32-bit words. For an interface they hold the
-// kernel's receive statistics (each wrapping at 2^32); other words stay 0.
+// kernel's receive statistics (each wrapping at 2^32); for a simulated adapter
+// rxFramesOk holds the frames it received (the count VBGetTxRxFrameCount
+// answers). Other words stay 0.
 struct _LOCAL_TALLY_STRUCT {
     uint32_t words[24];
     uint32_t rxFcsErrors;        // 0x60
@@ -57,7 +65,7 @@ static_assert(sizeof(_LOCAL_TALLY_STRUCT) == 0x90);
 
 // Typed entry points for the packet test library, 0 on success and -1 on
 // failure. The address is the one VBGetNICAdapterMAC answers: an interface's
-// own for an interface-bound adapter, the adapter's for a simulated one. The
-// counters are read from an interface-bound adapter only.
+// own for an interface-bound adapter, the adapter's for a simulated one; the
+// counters are likewise the interface's or the simulated adapter's own.
 TESSEL_EXPORT int GetNICAdapterMAC(WLAdapterInfo* adapter, uint8_t* mac);
 TESSEL_EXPORT int GetNICAdapterTally(WLAdapterInfo* adapter, _LOCAL_TALLY_STRUCT* tally);

@@ -69,6 +69,11 @@ void InterfacePort::close()
     sends_->close();
 }
 
+void InterfacePort::cancelSends()
+{
+    sends_->cancel();
+}
+
 bool InterfacePort::setFilter(uint32_t filter)
 {
     const bool wasPromiscuous = this->filter() & NDIS_PACKET_TYPE_PROMISCUOUS;

@@ -25,6 +25,7 @@ public:
 
     bool send(const PendingSend& send) override;
     void close() override;
+    void cancelSends() override;
     // The socket receives while the filter is nonzero. Promiscuous reception
     // is this socket's own membership of the interface, released by the
     // kernel when the socket closes; the interface's own settings are never

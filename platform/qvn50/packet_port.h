@@ -70,6 +70,9 @@ public:
     // up (kQvnErrorOperationAborted) before this returns, and later ones are
     // refused.
     virtual void close() {}
+    // Sends the port still holds for the link are given up
+    // (kQvnErrorOperationAborted), without waiting; later ones go as usual.
+    virtual void cancelSends() {}
     virtual bool setFilter(uint32_t filter);
     uint32_t filter() const { return filter_; }
     // False when the port takes no reads at the moment.

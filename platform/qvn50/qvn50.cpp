@@ -111,6 +111,15 @@ int QVN_CancelPacketRead(int32_t handle, QVRAS_PACKET* packet)
     return 1;
 }
 
+int QVN_CancelPacketSends(int32_t handle)
+{
+    auto port = qvn::portForHandle(handle);
+    if (!port)
+        return fail(kQvnErrorInvalidHandle);
+    port->cancelSends();
+    return 1;
+}
+
 int QVN_MakeNdisRequest(int32_t handle, QvnNdisRequest* request, QvnOverlapped* overlapped, int)
 {
     uint32_t error;

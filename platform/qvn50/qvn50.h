@@ -138,6 +138,14 @@ TESSEL_EXPORT int QVN_PacketReadEx(int32_t handle, QVRAS_PACKET* packet, uint32_
 /* Withdraws a queued read of packet, and a completion of it that the calling
  * thread has not run yet. Nonzero when the handle is known. */
 TESSEL_EXPORT int QVN_CancelPacketRead(int32_t handle, QVRAS_PACKET* packet);
+/* Gives up every frame sent on handle, by any thread, that the link has not
+ * taken yet: those waiting for room on a device that stays full, and those
+ * still queued. Their sends complete with kQvnErrorOperationAborted, each
+ * during its own thread's alertable waits as usual, and a thread held inside
+ * a driver call by such a send goes on within about a millisecond. Returns at
+ * once, from any thread. Frames sent afterwards go out as usual. Nonzero when
+ * the handle is known. */
+TESSEL_EXPORT int QVN_CancelPacketSends(int32_t handle);
 /* Carries out request before returning: 0 when done, else the error. */
 TESSEL_EXPORT int QVN_MakeNdisRequest(int32_t handle, QvnNdisRequest* request, QvnOverlapped* overlapped,
                                       int wait);

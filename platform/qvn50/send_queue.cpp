@@ -70,6 +70,20 @@ void SendQueue::close()
     flush();
 }
 
+void SendQueue::cancel()
+{
+    std::vector<PendingSend> cancelled;
+    Owners owners;  // keeps the senders' completion queues until the completions are posted
+    {
+        std::lock_guard lock(mutex_);
+        cancelled.swap(queued_);
+        owners.swap(queuedOwners_);
+        framesWaiting_ = false;
+        ++cancels_;
+    }
+    completeSends(cancelled, kQvnErrorOperationAborted);
+}
+
 bool SendQueue::push(const PendingSend& send)
 {
     std::unique_lock lock(mutex_);
@@ -109,14 +123,16 @@ bool SendQueue::push(const PendingSend& send)
 void SendQueue::flush()
 {
     std::lock_guard sending(transmitting_);
+    uint64_t cancels;
     {
         std::lock_guard lock(mutex_);
         sending_.swap(queued_);
         sendingOwners_.swap(queuedOwners_);
         framesWaiting_.store(false, std::memory_order_relaxed);
         flushes_.store(flushes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        cancels = cancels_;
     }
-    transmit(sending_);
+    transmit(sending_, cancels);
     // Cleared, not freed: the next swap gives the queue room for a full batch.
     sending_.clear();
     sendingOwners_.clear();
@@ -161,16 +177,16 @@ void SendQueue::run()
     }
 }
 
-void SendQueue::transmit(const std::vector<PendingSend>& batch)
+void SendQueue::transmit(const std::vector<PendingSend>& batch, uint64_t cancelsBefore)
 {
     mmsghdr messages[kFramesPerCall];
     iovec vectors[kFramesPerCall];
     std::chrono::microseconds roomWait = kFirstRoomWait;
     size_t done = 0;
-    // No room on the interface: wait for some, unless the queue is closing,
-    // when the frames not taken are given up.
+    // No room on the interface: wait for some, unless the queue is closing or
+    // its sends were cancelled, when the frames not taken are given up.
     auto waitForRoom = [&] {
-        if (stopping_) {
+        if (stopping_ || cancels_ != cancelsBefore) {
             completeSends(std::span(batch).subspan(done), kQvnErrorOperationAborted);
             return false;
         }

@@ -5,8 +5,8 @@
 // A full batch goes out at once on the thread that filled it; the rest goes
 // out when that thread next waits (flushThreadSends), or, should it never
 // wait, from a thread of the queue's own shortly after. While the interface
-// has no room for frames, the batch being sent waits for it, until the queue
-// is closed.
+// has no room for frames, the batch being sent waits for it, until its sends
+// are cancelled or the queue is closed.
 
 #include "platform/qvn50/packet_port.h"
 
@@ -32,6 +32,11 @@ public:
     bool push(const PendingSend& send);
     // Hands every queued frame to the kernel.
     void flush();
+    // Gives up every frame pushed so far that the kernel has not taken: those
+    // still queued, and those of a batch waiting for room (on whatever thread),
+    // complete with kQvnErrorOperationAborted. Returns at once; a batch being
+    // sent gives up at its next want of room. Later pushes go out as usual.
+    void cancel();
     // Refuses further sends and offers the queued frames to the kernel one
     // last time; those it has no room for, a batch waiting for room on another
     // thread included, complete with kQvnErrorOperationAborted. Returns once
@@ -43,7 +48,9 @@ private:
     using Owners = std::vector<std::shared_ptr<CompletionQueue>>;
 
     void run();
-    void transmit(const std::vector<PendingSend>& batch);
+    // cancelsBefore: cancels_ when the batch left the queue; a cancel since
+    // then gives up the frames the kernel has no room for.
+    void transmit(const std::vector<PendingSend>& batch, uint64_t cancelsBefore);
 
     const int socket_;
     // Held while a batch is taken and handed over, so frames leave in order.
@@ -53,6 +60,8 @@ private:
     std::mutex mutex_;
     std::vector<PendingSend> queued_;   // under mutex_
     Owners queuedOwners_;               // under mutex_
+    // Cancels so far; changed under mutex_, read by a batch waiting for room.
+    std::atomic<uint64_t> cancels_{0};
     // Read by the late-send thread without mutex_: frames are queued, and how
     // many batches went out.
     std::atomic<bool> framesWaiting_{false};

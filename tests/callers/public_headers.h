@@ -37,7 +37,7 @@ static_assert(sizeof(QvnOverlapped) == 16, "overlapped record");
     X(ibdev) X(ibclr) X(ibwrt) X(ibrd) X(ibonl) \
     X(QvnCreateEvent) X(QvnCloseEvent) X(QvnSetEvent) X(QvnResetEvent) X(QvnWaitForEvent) X(QvnSleepEx) \
     X(QvnGetTickCount) X(QVN_IsWindows95) X(QVN_IsWindowsNT) X(QVN_PacketSendEx) X(QVN_PacketReadEx) \
-    X(QVN_CancelPacketRead) X(QVN_MakeNdisRequest) X(QVN_DisableLoopback) X(QVN_GetLastError) \
+    X(QVN_CancelPacketRead) X(QVN_CancelPacketSends) X(QVN_MakeNdisRequest) X(QVN_DisableLoopback) X(QVN_GetLastError) \
     X(QVN_OpenBinding) X(QVN_CloseBinding) \
     X(QvnWireCreate) X(QvnWireDestroy) X(QvnWireRefuseFilter) X(QvnWireRefuseSends) X(QvnWireRefuseReads) \
     X(ChkSpecAna) X(ChkPowMeter) X(SpecOffLine) X(PwrOffLine) X(GPIBCleanup) X(Delay1) X(MelvoxDLLVersion) \

@@ -284,6 +284,16 @@ TEST_F(RxDialogTest, CountsAndRatesWithAutoStopAndTheTimer)
 
 TEST_F(RxDialogTest, SignalGeneratorModeCountsPlainFramesAgainstTheGeneratorsCount)
 {
+    // Station B starts a cell of its own: its adapter receives frames as the
+    // simulated time goes on, and its counters say so.
+    ASSERT_EQ(VBSetWLNetworkType(&stationB, 0), 0);
+    ASSERT_EQ(VBSetWLSSID(&stationB, "Cell"), 0);
+    sim.setTimeMs(1000);
+    ASSERT_EQ(SetWL_RestartNIC(&stationB), 0);
+    uint32_t counts[2] = {};
+    ASSERT_EQ(VBGetTxRxFrameCount(&stationB, counts), 0);
+    const uint32_t receivedBefore = counts[1];
+
     dialog->signalGeneratorBox->setChecked(true);
     dialog->packetNumBox->setChecked(false);
     type(dialog->packetCountBox, "10");
@@ -294,10 +304,13 @@ TEST_F(RxDialogTest, SignalGeneratorModeCountsPlainFramesAgainstTheGeneratorsCou
     send(nextFrame(true));
     ASSERT_TRUE(eventually([&] { return dialog->goodLabel->text() == "2" || (dialog->OnTimer(), false); }));
     EXPECT_EQ(dialog->badLabel->text(), "0") << "not judged in this mode";
+    sim.advanceMs(1000);
     dialog->stopButton->click();
     ASSERT_TRUE(captureDone());
-    // A simulated adapter has no hardware counters: every change reads 0.
-    EXPECT_EQ(dialog->goodLabel->text(), "2(0)");
+    // The adapter's own count of frames received meanwhile; it counts no errors.
+    ASSERT_EQ(VBGetTxRxFrameCount(&stationB, counts), 0);
+    ASSERT_GT(counts[1], receivedBefore);
+    EXPECT_EQ(dialog->goodLabel->text(), QStringLiteral("2(%1)").arg(counts[1] - receivedBefore));
     EXPECT_EQ(dialog->badLabel->text(), "0+0");
     EXPECT_EQ(dialog->lostLabel->text(), "8+0");
     EXPECT_EQ(dialog->totalRateLabel->text(), "800");

@@ -52,4 +52,28 @@ TEST_F(VethDialogTest, TheRxDialogCountsWhatTheTxDialogSendsToIt)
     EXPECT_TRUE(messageBoxes.shown.empty());
 }
 
+// "Stop Send" on a device that stays full (a tap nobody reads) brings the
+// dialog back to its idle state, and a continuous send can start again.
+TEST_F(VethDialogTest, StopSendOnADeviceThatStaysFullReturnsTheTxDialogToIdle)
+{
+    FullDevice device("qdt2");
+    if (!device.made())
+        GTEST_SKIP() << FullDevice::kCannotBeMade;
+    ASSERT_TRUE(device.open());
+    CTxDlg sender(&device.station, messageBoxes);
+    ASSERT_TRUE(sender.OnInitDialog());
+    for (int round = 0; round < 2; ++round) {
+        const uint64_t refusedBefore = device.tap.refusedSends();
+        sender.continueSendButton->click();
+        ASSERT_TRUE(eventsUntil([&] { return device.tap.refusedSends() > refusedBefore; })) << "round " << round;
+        EXPECT_FALSE(sender.continueSendButton->isEnabled());
+        sender.stopSendButton->click();
+        ASSERT_TRUE(eventsUntil([&] {
+            return sender.continueSendButton->isEnabled() && sender.countedSendButton->isEnabled()
+                && !sender.stopSendButton->isEnabled();
+        })) << "round " << round;
+    }
+    EXPECT_TRUE(messageBoxes.shown.empty());
+}
+
 } // namespace

@@ -5,7 +5,6 @@
 #include "platform/qv12app/qv12app.h"
 #include "tests/packettest/engine_support.h"
 #include "tests/packettest/veth_stations.h"
-#include "tests/qvn50/tap_device.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -47,6 +49,23 @@ bool dropCapability(int capability)
     data[capability / 32].effective &= ~bit;
     data[capability / 32].permitted &= ~bit;
     return syscall(SYS_capset, &header, data) == 0;
+}
+
+// Runs call on a thread of its own; true when it returned before the polling
+// cap. A call still held up then is freed by making room on the device, so a
+// failing case ends.
+bool returnsWhileTheDeviceStaysFull(const TapDevice& tap, const std::function<void()>& call)
+{
+    std::atomic<bool> returned{false};
+    std::thread caller([&] {
+        call();
+        returned = true;
+    });
+    const bool inTime = eventually([&] { return returned.load(); });
+    while (!returned)
+        tap.drain();
+    caller.join();
+    return inTime;
 }
 
 class VethEngineTest : public VethStationsTest {
@@ -225,20 +244,54 @@ TEST_F(VethEngineTest, FramesSentRightAfterStartAreCountedAndNoneFromBefore)
 // once the engine's records are gone (the sanitizer build would say).
 TEST_F(VethEngineTest, ClosingAnEngineHeldUpByAFullDeviceEndsItsRun)
 {
-    TapDevice tap("qdt0", 8);
-    if (tap.fd < 0)
-        GTEST_SKIP() << "no tap device can be made here (/dev/net/tun)";
-    WLAdapterInfo station{};
-    ASSERT_TRUE(openAdapterByName(station, "qdt0"));
+    FullDevice device("qdt0");
+    if (!device.made())
+        GTEST_SKIP() << FullDevice::kCannotBeMade;
+    ASSERT_TRUE(device.open());
     for (int32_t intervalMs : {0, 1}) {
-        const uint64_t refusedBefore = tap.refusedSends();
-        void* tx = QVTxCreate(&station);
+        const uint64_t refusedBefore = device.tap.refusedSends();
+        void* tx = QVTxCreate(&device.station);
         ASSERT_TRUE(tx);
         CallCounter done;
         ASSERT_TRUE(QVTxSend(tx, 0, nullptr, 36, 0, intervalMs, false, false, false, 0, CallCounter::callback, &done));
-        EXPECT_TRUE(eventually([&] { return tap.refusedSends() > refusedBefore; })) << "interval " << intervalMs;
+        EXPECT_TRUE(eventually([&] { return device.tap.refusedSends() > refusedBefore; })) << "interval " << intervalMs;
         QVTxClose(tx);
         EXPECT_EQ(done.calls, 1) << "interval " << intervalMs;
+    }
+}
+
+// A stop ends a run that a device staying full holds up in the driver, unpaced
+// or paced: the frames the device has not taken are given up, a send made right
+// after the stop returns and starts the next run once the stopped one has
+// ended, and the sending flag falls only when the run has ended, its done
+// callback then following.
+TEST_F(VethEngineTest, StopEndsARunHeldUpByAFullDeviceAndASendRightAfterItStartsTheNext)
+{
+    FullDevice device("qdt1");
+    if (!device.made())
+        GTEST_SKIP() << FullDevice::kCannotBeMade;
+    ASSERT_TRUE(device.open());
+    EngineHandle tx(QVTxCreate(&device.station));
+    ASSERT_TRUE(tx);
+    for (int32_t intervalMs : {0, 1}) {
+        const uint64_t refusedBefore = device.tap.refusedSends();
+        CallCounter first, second;
+        ASSERT_TRUE(
+            QVTxSend(tx, 0, nullptr, 36, 1000000, intervalMs, true, false, false, 0, CallCounter::callback, &first));
+        ASSERT_TRUE(eventually([&] { return device.tap.refusedSends() > refusedBefore; })) << "interval " << intervalMs;
+        bool started = false;
+        EXPECT_TRUE(returnsWhileTheDeviceStaysFull(device.tap, [&] {
+            QVTxSendStop(tx);
+            started = QVTxSend(tx, 0, nullptr, 36, 1000000, intervalMs, true, false, false, 0, CallCounter::callback,
+                               &second);
+        })) << "interval " << intervalMs;
+        ASSERT_TRUE(started) << "interval " << intervalMs;
+        EXPECT_TRUE(eventually([&] { return first.calls == 1; })) << "interval " << intervalMs;
+        EXPECT_TRUE(QVTxIsSending(tx)) << "the next run goes on, held up in its turn";
+
+        QVTxSendStop(tx);
+        ASSERT_TRUE(eventually([&] { return !QVTxIsSending(tx); })) << "interval " << intervalMs;
+        EXPECT_TRUE(eventually([&] { return second.calls == 1; })) << "interval " << intervalMs;
     }
 }
 

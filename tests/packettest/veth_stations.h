@@ -4,6 +4,7 @@
 // network namespace, opened by interface name through the adapter library.
 
 #include "platform/qv12app/qv12app.h"
+#include "tests/qvn50/tap_device.h"
 #include "tests/qvn50/veth_pair.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,19 @@ inline bool openAdapterByName(WLAdapterInfo& info, const char* name)
     std::snprintf(info.name, sizeof info.name, "%s", name);
     return (VBQvOpenAdapter(&info) & 0xFFFF) == 1;
 }
+
+// A tap device whose queue holds 8 frames and which nobody reads, so that it
+// stays full once frames come, and the adapter it is as a station.
+struct FullDevice {
+    static constexpr const char* kCannotBeMade = "no tap device can be made here (/dev/net/tun)";
+    TapDevice tap;
+    WLAdapterInfo station{};
+
+    explicit FullDevice(const char* name) : tap(name, 8) {}
+    bool made() const { return tap.fd >= 0; }
+    // Opens the device as station through the adapter library.
+    bool open() { return openAdapterByName(station, tap.name.c_str()); }
+};
 
 class VethStationsTest : public ::testing::Test {
 protected:

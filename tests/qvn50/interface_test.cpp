@@ -4,6 +4,7 @@
 #include "platform/qv12app/nic_handle.h"
 #include "platform/qv12app/nic_interfaces.h"
 #include "platform/qv12app/qv12app.h"
+#include "platform/qv12app/qv12app_sim.h"
 #include "platform/qvn50/interface_mac.h"
 #include "platform/qvn50/qvn50.h"
 #include "tests/qvn50/driver_requests.h"
@@ -16,6 +17,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -222,8 +224,53 @@ protected:
         ASSERT_NE(binding, 0);
     }
 
+    // Starts a thread that sends count frames on the binding, then waits,
+    // running their completions, until all have completed (or 5 s passed).
+    void startSender(int count)
+    {
+        completions = 0;
+        sent.assign(count, {});
+        senderDone = false;
+        sender = std::thread([this, count] {
+            queued = 0;
+            while (queued < count
+                   && QVN_PacketSendEx(binding, frame.data(), frame.size(), nullptr, &sent[queued], countCompletion))
+                ++queued;
+            allCompleted = awaitCompletions(queued);
+            senderDone = true;
+        });
+    }
+    // Nobody reads the device: once it is full it refuses every frame. False
+    // when it refused none beyond refusedBefore within 10 s.
+    bool deviceFills(uint64_t refusedBefore) const
+    {
+        for (int look = 0; look < 5000 && tap->refusedSends() == refusedBefore; ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return tap->refusedSends() > refusedBefore;
+    }
+    // Joins the sender and checks that every send it queued completed, taken
+    // by the device or given up; returns how many were given up.
+    int joinSender()
+    {
+        sender.join();
+        EXPECT_TRUE(allCompleted) << completions << " of " << queued << " sends completed";
+        int aborted = 0;
+        for (int i = 0; i < queued; ++i) {
+            EXPECT_TRUE(sent[i].status == 0 || sent[i].status == kQvnErrorOperationAborted)
+                << "send " << i << ": " << sent[i].status;
+            aborted += sent[i].status == kQvnErrorOperationAborted;
+        }
+        return aborted;
+    }
+
     std::optional<TapDevice> tap;
     int32_t binding = 0;
+    const std::vector<uint8_t> frame = std::vector<uint8_t>(60, 0xFF);
+    std::vector<QvnOverlapped> sent;
+    int queued = 0;
+    bool allCompleted = false;
+    std::atomic<bool> senderDone{false};
+    std::thread sender;
 };
 
 // A device whose reader lags refuses frames while its queue is full. The
@@ -280,31 +327,53 @@ TEST_F(FullDeviceTest, SendsRefusedByAFullDeviceWaitForRoomAndAllArrive)
 TEST_F(FullDeviceTest, ClosingABindingGivesUpTheSendsAFullDeviceHoldsUp)
 {
     // More than one batch: the sender hands a full batch over itself.
-    constexpr int kFrames = 300;
-    std::vector<uint8_t> frame(60, 0xFF);
-    std::vector<QvnOverlapped> sent(kFrames);
-    int queued = 0;
-    bool allCompleted = false;
-    std::thread sender([&] {
-        while (queued < kFrames
-               && QVN_PacketSendEx(binding, frame.data(), frame.size(), nullptr, &sent[queued], countCompletion))
-            ++queued;
-        allCompleted = awaitCompletions(queued);
-    });
-    // Nobody reads the device: once it is full it refuses every frame.
-    for (int look = 0; look < 5000 && tap->refusedSends() == 0; ++look)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_GT(tap->refusedSends(), 0u) << "the device never filled";
+    startSender(300);
+    EXPECT_TRUE(deviceFills(0)) << "the device never filled";
     EXPECT_EQ(QVN_CloseBinding(binding), 1);
-    sender.join();
-    EXPECT_TRUE(allCompleted) << completions << " of " << queued << " sends completed";
-    int aborted = 0;
-    for (int i = 0; i < queued; ++i) {
-        EXPECT_TRUE(sent[i].status == 0 || sent[i].status == kQvnErrorOperationAborted)
-            << "send " << i << ": " << sent[i].status;
-        aborted += sent[i].status == kQvnErrorOperationAborted;
+    EXPECT_GT(joinSender(), 0);
+}
+
+// A sender held up by a device that stays full, whether inside the send that
+// fills a batch or inside its wait: cancelling the binding's sends from another
+// thread gives up the frames the device never took, the sender goes on, and the
+// binding sends as usual afterwards.
+TEST_F(FullDeviceTest, CancellingSendsFreesASenderAFullDeviceHoldsUpAndLaterSendsGoOut)
+{
+    // 128 frames fill a batch, which the sender hands over in its last send;
+    // fewer go out from its wait.
+    for (int frames : {128, 10}) {
+        tap->drain();
+        const uint64_t refusedBefore = tap->refusedSends();
+        startSender(frames);
+        EXPECT_TRUE(deviceFills(refusedBefore)) << frames << " frames: the device never filled";
+        EXPECT_FALSE(senderDone) << frames << " frames";
+        EXPECT_EQ(QVN_CancelPacketSends(binding), 1);
+        for (int look = 0; look < 5000 && !senderDone; ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_TRUE(senderDone) << frames << " frames: the sender is still held up";
+        if (!senderDone)
+            QVN_CloseBinding(binding);  // frees the sender, so the test ends
+        EXPECT_GT(joinSender(), 0) << frames << " frames";
     }
-    EXPECT_GT(aborted, 0);
+
+    // The device has room again: a frame sent now is taken and arrives.
+    tap->drain();
+    completions = 0;
+    std::vector<uint8_t> marked(60, 0xFF);
+    marked[12] = 0x60;
+    marked[14] = 0x5A;
+    QvnOverlapped sent{};
+    ASSERT_TRUE(QVN_PacketSendEx(binding, marked.data(), marked.size(), nullptr, &sent, countCompletion));
+    ASSERT_TRUE(awaitCompletions(1));
+    EXPECT_EQ(sent.status, 0u);
+    bool arrived = false;
+    uint8_t bytes[2048];
+    pollfd readable{tap->fd, POLLIN, 0};
+    while (!arrived && poll(&readable, 1, 5000) == 1)
+        for (ssize_t length; (length = read(tap->fd, bytes, sizeof bytes)) > 0;)
+            arrived = arrived || (length == 60 && bytes[12] == 0x60 && bytes[14] == 0x5A);
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(QVN_CloseBinding(binding), 1);
 }
 
 TEST_F(InterfaceTest, PromiscuousFilterIsAMembershipOfOurSocketOnly)
@@ -376,14 +445,42 @@ TEST_F(InterfaceTest, AdapterLibraryOpensListsAndReadsInterfaces)
     EXPECT_GE(after.rxFramesOk, before.rxFramesOk + 1);
     EXPECT_GE(after.rxBytesOk, before.rxBytesOk + 60);
 
-    WLAdapterInfo simulated = adapterNamed("qvn0");
-    simulated.handle = 5;
-    EXPECT_EQ(GetNICAdapterMAC(&simulated, mac), -1);
-    EXPECT_EQ(GetNICAdapterTally(&simulated, &after), -1);
+    WLAdapterInfo notOpen = adapterNamed("qvn0");
+    notOpen.handle = 5;  // a simulated adapter's handle, none opened
+    EXPECT_EQ(GetNICAdapterMAC(&notOpen, mac), -1);
+    EXPECT_EQ(GetNICAdapterTally(&notOpen, &after), -1);
     for (const char* name : {"no-such-if", "a-name-longer-than-an-interface-name"}) {
         WLAdapterInfo missing = adapterNamed(name);
         EXPECT_NE(VBQvOpenAdapter(&missing) & 0xFFFF, 1) << name;
     }
+}
+
+// A simulated adapter's counters are its own: the frames it receives while it
+// has a link, as the link display counts them, move with the simulated time.
+TEST(SimulatedAdapterTest, TallyCountsTheFramesTheAdapterReceives)
+{
+    ASSERT_EQ(QvSimLoadWorldJson(R"({"adapters": [
+        {"name": "Simulated0", "instance": "0001", "matchingDeviceId": "USB\\VID_0B3B&PID_1630",
+         "mac": "00:0B:3B:4D:21:10", "eeprom": {"kind": "usb", "channelMask": 2047}}],
+        "networks": [{"bssid": "00:0B:3B:10:00:01", "ssid": "Office", "channel": 6, "signal": -48,
+                      "wep": false, "mode": "infrastructure"}]})"),
+              1);
+    WLAdapterInfo adapter = adapterNamed("Simulated0");
+    ASSERT_EQ(VBQvOpenAdapter(&adapter) & 0xFFFF, 1);
+    ASSERT_FALSE(isNicHandle(adapter.handle));
+    QvSimSetTimeMs(1000);
+    ASSERT_EQ(SetWL_RestartNIC(&adapter), 0) << "joins the network in range";
+    _LOCAL_TALLY_STRUCT before{}, after{};
+    ASSERT_EQ(GetNICAdapterTally(&adapter, &before), 0);
+    QvSimAdvanceMs(2000);
+    ASSERT_EQ(GetNICAdapterTally(&adapter, &after), 0);
+    EXPECT_GT(after.rxFramesOk, before.rxFramesOk);
+    uint32_t counts[2] = {};
+    ASSERT_EQ(VBGetTxRxFrameCount(&adapter, counts), 0);
+    EXPECT_EQ(after.rxFramesOk, counts[1]) << "the received count of the link display";
+    EXPECT_EQ(after.rxFcsErrors + after.rxOtherErrors + after.rxDiscards, 0u) << "no errors made up";
+    EXPECT_EQ(GetNICAdapterTally(&adapter, nullptr), -1);
+    VBQvCloseAdapter(&adapter);
 }
 
 } // namespace

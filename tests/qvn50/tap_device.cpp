@@ -50,3 +50,10 @@ uint64_t TapDevice::refusedSends() const
     }
     return 0;
 }
+
+void TapDevice::drain() const
+{
+    uint8_t frame[2048];
+    while (read(fd, frame, sizeof frame) > 0) {
+    }
+}
