@@ -38,6 +38,8 @@ constexpr int32_t kAnyRate = 15;
 constexpr int32_t kAutomaticPreamble = 3;
 // Column widths in screen units (kTwipsPerPixel to a pixel).
 constexpr std::array<float, 6> kColumnTwips = {1500, 1500, 800, 800, 800, 1440};
+// The first column's header while the list shows the survey.
+const QString kSsidHeader = QStringLiteral("SSID");
 // The entry of the scan table a row shows.
 constexpr int kEntryRole = Qt::UserRole;
 
@@ -88,6 +90,26 @@ void fitColumns(QTreeWidget& list)
         list.setColumnWidth(static_cast<int>(column), widths[column]);
 }
 
+// Fits the survey's columns again whenever the list's width changes: when the
+// page is first laid out (before any search) and when the window is resized.
+// The access point's station list, which shows one column of its own, is left
+// as it is.
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(QTreeWidget& list) : QObject(&list), list_(list) { list.viewport()->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize && list_.headerItem()->text(0) == kSsidHeader)
+            fitColumns(list_);
+        return false;
+    }
+
+private:
+    QTreeWidget& list_;
+};
+
 // Runs the handler for each mouse release on the watched widget.
 class MouseUpFilter : public QObject {
 public:
@@ -128,6 +150,7 @@ void SiteSurveyPageHandlers::connectHandlers()
     // control takes the click (the greyed list passes it on).
     new MouseUpFilter(*form.w.SSTab1->tabBar(), *this);
     new MouseUpFilter(page, *this);
+    new ColumnFitter(*page.SiteSurveyListView);
     QObject::connect(form.w.Timer3, &QTimer::timeout, &page, [this] { Timer3_Timer(); });
 }
 
@@ -166,7 +189,7 @@ void SiteSurveyPageHandlers::showScan(const std::vector<int>& entries)
 {
     QTreeWidget& list = *page.SiteSurveyListView;
     list.clear();
-    list.headerItem()->setText(0, QStringLiteral("SSID"));
+    list.headerItem()->setText(0, kSsidHeader);
 
     for (const int i : entries) {
         NDIS_WLAN_BSSID& entry = state.gSiteSurvey(i);

@@ -219,21 +219,36 @@ TEST_F(SiteSurveyTest, SearchListsTheNetworksInRange)
     EXPECT_EQ(list().currentItem(), list().topLevelItem(2));
 }
 
-// At the window's own size the columns fit the list: no scroll bar is needed to
-// read the last one. Each shows its whole header and texts, unless a network's
-// name is too long for any list of that width.
-TEST_F(SiteSurveyTest, TheColumnsFitTheListAtTheWindowsSize)
+// The columns fit the list, so no scroll bar is needed to read the last one:
+// at the window's own size before any search and after one, and once the
+// window is made wider. Each shows its whole header and texts, unless a
+// network's name is too long for a list of that width.
+TEST_F(SiteSurveyTest, TheColumnsFitTheList)
 {
     std::string longName = pagesWorld();
     longName.replace(longName.find("Workshop"), 8, "Workshop of Harbour Authority 01");
-    const std::pair<const char*, std::string> worlds[] = {{"the networks in range", pagesWorld()},
-                                                          {"a name of 32 characters", longName}};
     showStationLayout(window_);
     window_.show();
-    for (const auto& [what, world] : worlds) {
-        SCOPED_TRACE(what);
+    QCoreApplication::processEvents();
+    // The window starts at its narrowest.
+    const QSize windowSize = window_.size();
+    const auto search = [&](const std::string& world) {
         reloadWorld(world);
         page().Rescan->click();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool textsWhole;
+    } cases[] = {
+        {"before any search", [] {}, true},
+        {"the networks in range", [&] { search(pagesWorld()); }, true},
+        {"a name of 32 characters", [&] { search(longName); }, false},
+        {"the long name, the window made wider", [&] { window_.resize(windowSize + QSize(300, 0)); }, true},
+    };
+    for (const auto& [what, act, textsWhole] : cases) {
+        SCOPED_TRACE(what);
+        act();
         QCoreApplication::processEvents();
 
         QHeaderView& header = *list().header();
@@ -245,7 +260,7 @@ TEST_F(SiteSurveyTest, TheColumnsFitTheListAtTheWindowsSize)
             for (int row = 0; row < list().topLevelItemCount(); ++row)
                 needed = std::max(needed, list().fontMetrics().horizontalAdvance(list().topLevelItem(row)->text(column))
                                               + margins);
-            if (world == pagesWorld()) {
+            if (textsWhole) {
                 EXPECT_GE(header.sectionSize(column), needed) << "column " << column;
             }
             total += header.sectionSize(column);
