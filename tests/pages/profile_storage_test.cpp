@@ -78,11 +78,25 @@ protected:
 struct KeyFileCase {
     const char* name;
     std::function<void(const std::string& keyPath)> change;
+    bool opens;         // the stored secrets are read
     const char* reason; // in the one message shown; nullptr: none
     bool newKeyStored;
+    bool needsRoot = false;
 };
 
-class MachineKeyFile : public ProfileStorageTest, public testing::WithParamInterface<KeyFileCase> {};
+void PrintTo(const KeyFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MachineKeyFile : public ProfileStorageTest, public testing::WithParamInterface<KeyFileCase> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam().needsRoot && ::geteuid() != 0)
+            GTEST_SKIP() << "only root can give the key file to another user";
+    }
+};
 
 TEST_P(MachineKeyFile, SecretsAreStoredOrReportedOnceAndNeverReadFromTheStoredForm)
 {
@@ -98,7 +112,7 @@ TEST_P(MachineKeyFile, SecretsAreStoredOrReportedOnceAndNeverReadFromTheStoredFo
     activate(0);
 
     AdapterConfig& config = program_.state.gCurConfig;
-    const bool opens = c.reason == nullptr;
+    const bool opens = c.opens;
     EXPECT_EQ(config.NetworkKey1.trimmed(), opens ? "abcde" : "");
     EXPECT_EQ(program_.state.gstrWepKeys(1), opens ? "abcde" : "");
     EXPECT_EQ(keyWrites(), opens ? 1 : 0) << "no key reaches the adapter from a value that does not open";
@@ -117,7 +131,7 @@ TEST_P(MachineKeyFile, SecretsAreStoredOrReportedOnceAndNeverReadFromTheStoredFo
         EXPECT_EQ(profileValue("Work", "NetworkKey1"), "");
 
     const std::string stderrText = testing::internal::GetCapturedStderr();
-    if (opens) {
+    if (c.reason == nullptr) {
         EXPECT_TRUE(dialogs_.shown.empty());
         EXPECT_EQ(stderrText, "");
         return;
@@ -137,29 +151,36 @@ void writeKeyFile(const std::string& path, const std::string& content)
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, MachineKeyFile,
-    testing::Values(
-        KeyFileCase{"Fine", [](const std::string&) {}, nullptr, true},
-        KeyFileCase{"WrongSize", [](const std::string& path) { writeKeyFile(path, std::string(31, 'k')); },
-                    "does not hold 32 bytes", false},
-        KeyFileCase{"Missing", [](const std::string& path) { std::filesystem::remove(path); }, "is missing", true},
-        KeyFileCase{"MadeUnderAnotherKey",
-                    [](const std::string& path) { writeKeyFile(path, std::string(32, 'k')); },
-                    "made under another machine key", true},
-        KeyFileCase{"OpenToOthers",
-                    [](const std::string& path) {
-                        std::filesystem::permissions(path, std::filesystem::perms::others_read,
-                                                     std::filesystem::perm_options::add);
-                    },
-                    "is open to other users (mode 0604", false},
-        KeyFileCase{"Fifo",
-                    [](const std::string& path) {
-                        std::filesystem::remove(path);
-                        ::mkfifo(path.c_str(), 0600);
-                    },
-                    "not a regular file", false}),
-    [](const testing::TestParamInfo<KeyFileCase>& info) { return std::string(info.param.name); });
+void giveToAnotherUser(const std::string& path)
+{
+    ASSERT_EQ(::chown(path.c_str(), 65534, static_cast<gid_t>(-1)), 0);
+}
+
+const KeyFileCase kKeyFileCases[] = {
+    {"Fine", [](const std::string&) {}, true, nullptr, true},
+    {"WrongSize", [](const std::string& path) { writeKeyFile(path, std::string(31, 'k')); }, false,
+     "does not hold 32 bytes", false},
+    {"Missing", [](const std::string& path) { std::filesystem::remove(path); }, false, "is missing", true},
+    {"MadeUnderAnotherKey", [](const std::string& path) { writeKeyFile(path, std::string(32, 'k')); }, false,
+     "made under another machine key", true},
+    // The user's own key file, left open to others by a copy or a restore, is
+    // made private and used.
+    {"OpenToOthers",
+     [](const std::string& path) {
+         std::filesystem::permissions(path, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+     },
+     true, "was open to other users (mode 0604); it is now private (mode 0600)", true},
+    {"AnotherUsers", giveToAnotherUser, false, "belongs to another user", false, true},
+    {"Fifo",
+     [](const std::string& path) {
+         std::filesystem::remove(path);
+         ::mkfifo(path.c_str(), 0600);
+     },
+     false, "not a regular file", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(States, MachineKeyFile, testing::ValuesIn(kKeyFileCases),
+                         [](const testing::TestParamInfo<KeyFileCase>& info) { return std::string(info.param.name); });
 
 // Create runs in a child that ends at once after its n-th registry change, as a
 // kill or a power cut would end it.
