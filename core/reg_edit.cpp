@@ -104,6 +104,8 @@ void RegEdit::regDelete(std::string_view valuePath)
 
 void RegEdit::regWriteSecret(std::string_view valuePath, std::string_view text)
 {
+    if (text.empty() && secretUnreadable(valuePath))
+        return;
     if (auto stored = secrets_.protect(text))
         regWriteString(valuePath, *stored);
     reportProblems();
@@ -114,4 +116,11 @@ std::string RegEdit::regReadSecret(std::string_view valuePath)
     std::string plain = secrets_.unprotect(regRead(valuePath));
     reportProblems();
     return plain;
+}
+
+bool RegEdit::secretUnreadable(std::string_view valuePath)
+{
+    const bool opens = secrets_.opens(regRead(valuePath));
+    reportProblems();
+    return !opens;
 }

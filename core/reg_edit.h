@@ -57,9 +57,12 @@ public:
     // and only values without the protected marker read as plain text. When the
     // machine key is out of reach the secret is not written (nothing goes in
     // clear); a protected value that cannot be opened reads as empty text.
-    // Both are reported.
+    // Both are reported. Empty text, which is all such a value gives, never
+    // takes its place: it stays until a secret is given for it.
     void regWriteSecret(std::string_view valuePath, std::string_view text);
     std::string regReadSecret(std::string_view valuePath);
+    // True when the value is a protected one that cannot be opened.
+    bool secretUnreadable(std::string_view valuePath);
 
     registry::Hive& hive() { return hive_; }
     // Key handles over the same hive, for the registry probes.

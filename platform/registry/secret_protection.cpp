@@ -193,10 +193,23 @@ std::optional<std::string> SecretProtection::protect(std::string_view plain)
 
 std::string SecretProtection::unprotect(std::string_view stored)
 {
+    return open(stored).value_or(std::string());
+}
+
+bool SecretProtection::opens(std::string_view stored)
+{
+    std::optional<std::string> plain = open(stored);
+    if (plain)
+        OPENSSL_cleanse(plain->data(), plain->size());
+    return plain.has_value();
+}
+
+std::optional<std::string> SecretProtection::open(std::string_view stored)
+{
     if (!stored.starts_with(kMarker))
         return std::string(stored);
     if (!loadKey(false))
-        return {};
+        return std::nullopt;
     std::optional<std::string> sealed = decodeBase64(stored.substr(kMarker.size()));
     std::string plain;
     if (sealed && sealed->size() >= kNonceBytes + kTagBytes) {
@@ -218,7 +231,7 @@ std::string SecretProtection::unprotect(std::string_view stored)
     problem_ = "A key or passphrase in the registry cannot be opened with the machine key file \"" + keyPath_
         + "\": it was made under another machine key, or it is damaged. It reads as empty and is left as it is"
           " until a new one is saved.";
-    return {};
+    return std::nullopt;
 }
 
 } // namespace registry

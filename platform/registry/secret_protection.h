@@ -36,6 +36,9 @@ public:
     // that cannot be opened (no usable machine key, made under another key,
     // damaged) gives empty text, never the stored form, and takeProblem says why.
     std::string unprotect(std::string_view stored);
+    // False when unprotect would give empty text for want of opening stored
+    // (takeProblem says why); true for plain text.
+    bool opens(std::string_view stored);
 
     // Returns and forgets the last problem with the machine key file (or news
     // of it that the user must hear), if any.
@@ -44,6 +47,8 @@ public:
 private:
     using Key = std::array<unsigned char, 32>;
 
+    // The secret inside stored; nullopt when it cannot be opened.
+    std::optional<std::string> open(std::string_view stored);
     bool loadKey(bool createWhenMissing);
     bool createKey();
 

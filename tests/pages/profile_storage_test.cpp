@@ -7,6 +7,9 @@
 #include "platform/registry/secret_protection.h"
 #include "tests/registry/test_support.h"
 
+#include <QRadioButton>
+#include <QTabWidget>
+
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
@@ -180,6 +183,106 @@ const KeyFileCase kKeyFileCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(States, MachineKeyFile, testing::ValuesIn(kKeyFileCases),
+                         [](const testing::TestParamInfo<KeyFileCase>& info) { return std::string(info.param.name); });
+
+// The stored secrets of an earlier run that this one cannot read.
+class UnreadableSecrets : public MachineKeyFile {
+protected:
+    // Home's four keys and passphrase, the access point's, and the driver's
+    // plain copies, as an earlier run's Applies left them.
+    void storeSecretsInAnEarlierRun()
+    {
+        storeHomeInAnEarlierRun();
+        registry::SecretProtection earlierKey(hivePath_);
+        RegEdit earlier(hive_, earlierKey);
+        const char* const keys[] = {"abcde", "fghij", "klmno", "pqrst"};
+        const char* const apKeys[] = {"ABCDE", "FGHIJ", "KLMNO", "PQRST"};
+        for (int n = 1; n <= 4; ++n) {
+            const std::string number = std::to_string(n);
+            earlier.regWriteSecret(regpath::profileValue("Home", "NetworkKey" + number), keys[n - 1]);
+            earlier.regWriteSecret(regpath::securityValue("AP_NetworkKey" + number), apKeys[n - 1]);
+            earlier.regWriteString(regpath::driverValue(false, kInstance, "Keys\\Key" + number), keys[n - 1]);
+            earlier.regWriteString(regpath::driverValue(false, kInstance, "Keys\\AP_Key" + number), apKeys[n - 1]);
+        }
+        earlier.regWriteSecret(regpath::profileValue("Home", "PassPhrase"), "harbour");
+        earlier.regWriteSecret(regpath::securityValue("AP_PassPhrase"), "lighthouse");
+        for (const auto& [name, number] : {std::pair{"AP_KeyLength", 1}, std::pair{"AP_KeyType", 1},
+                                           std::pair{"AP_KeyMaxLength", 5}, std::pair{"AP_KeyInUse", 1}})
+            earlier.regWriteDword(regpath::securityValue(name), static_cast<int16_t>(number));
+    }
+
+    // Every secret as the registry file holds it, and the driver's copies of the keys.
+    std::vector<std::string> secretsInTheFile()
+    {
+        registry::Hive file(hivePath_);
+        auto text = [&](const std::string& valuePath) {
+            const auto split = valuePath.rfind('\\');
+            const auto value = file.getValue(valuePath.substr(0, split), valuePath.substr(split + 1));
+            return value ? value->data : "(missing)";
+        };
+        std::vector<std::string> texts;
+        for (int n = 1; n <= 4; ++n) {
+            const std::string number = std::to_string(n);
+            for (const std::string& path : {regpath::profileValue("Home", "NetworkKey" + number),
+                                            regpath::securityValue("AP_NetworkKey" + number),
+                                            regpath::driverValue(false, kInstance, "Keys\\Key" + number),
+                                            regpath::driverValue(false, kInstance, "Keys\\AP_Key" + number)})
+                texts.push_back(text(path));
+        }
+        texts.push_back(text(regpath::profileValue("Home", "PassPhrase")));
+        texts.push_back(text(regpath::securityValue("AP_PassPhrase")));
+        return texts;
+    }
+
+    std::vector<std::string> boxesNamingTheKeyFile()
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : dialogs_.shown) {
+            if (box.text.contains(QString::fromStdString(keyPath())))
+                texts.push_back(box.text.toStdString());
+        }
+        return texts;
+    }
+};
+
+// Whatever keeps them from being read, nothing the program does on its own
+// (activation, a mode switch each way, OK) and no Apply without new keys puts
+// an empty key or passphrase in the place of a stored one: not under the
+// program's key, not in the driver's plain copies, not into the adapter.
+TEST_P(UnreadableSecrets, StayAsTheyAreUntilNewOnesAreGiven)
+{
+    storeSecretsInAnEarlierRun();
+    GetParam().change(keyPath());
+    const std::vector<std::string> before = secretsInTheFile();
+    startWith();
+    loadProfileList(form_);
+    LinkInfoPage& info = *window_.linkInfoPage;
+    testing::internal::CaptureStderr();
+
+    activate(0);
+    window_.Submit->click();
+    info.APOption->setChecked(true);
+    window_.Submit->click();
+    info.StationOption->setChecked(true);
+    window_.Submit->click();
+    // WEP turned off on the Security page, no key given: Apply writes the keys it holds.
+    window_.show();
+    window_.SSTab1->setCurrentIndex(4);
+    window_.securityPage->KeyLength->setCurrentIndex(0);
+    window_.Submit->click();
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(driverValue("WEPStatus"), "0") << "the Security page's Apply ran";
+    EXPECT_EQ(keyWrites(), 0) << "no key reaches the adapter";
+    EXPECT_EQ(secretsInTheFile(), before);
+    const std::vector<std::string> boxes = boxesNamingTheKeyFile();
+    ASSERT_EQ(boxes.size(), 1u) << stderrText;
+    EXPECT_NE(boxes[0].find(GetParam().reason), std::string::npos) << boxes[0];
+    EXPECT_NE(stderrText.find("tessel: " + boxes[0] + "\n"), std::string::npos) << stderrText;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, UnreadableSecrets,
+                         testing::Values(kKeyFileCases[1], kKeyFileCases[2], kKeyFileCases[3], kKeyFileCases[5]),
                          [](const testing::TestParamInfo<KeyFileCase>& info) { return std::string(info.param.name); });
 
 // Create runs in a child that ends at once after its n-th registry change, as a
