@@ -46,16 +46,12 @@ RegEdit::RegEdit(registry::Hive& hive, registry::SecretProtection& secrets) : hi
 
 void RegEdit::reportProblems()
 {
-    if (auto problem = hive_.takeProblem())
-        report(std::move(*problem));
-    if (auto problem = secrets_.takeProblem())
-        report(std::move(*problem));
-}
-
-void RegEdit::report(std::string message)
-{
-    if (report_ && reported_.insert(message).second)
-        report_(message);
+    // The hive says each problem as often as the user must hear it (a failure
+    // to save once for each run of failures); the machine key's, once per run.
+    if (auto problem = hive_.takeProblem(); problem && report_)
+        report_(*problem);
+    if (auto problem = secrets_.takeProblem(); problem && report_ && reported_.insert(*problem).second)
+        report_(*problem);
 }
 
 void RegEdit::regWriteString(std::string_view valuePath, std::string_view text)
@@ -104,6 +100,8 @@ void RegEdit::regDelete(std::string_view valuePath)
 
 void RegEdit::regWriteSecret(std::string_view valuePath, std::string_view text)
 {
+    if (text.empty() && secretUnreadable(valuePath))
+        return;
     if (auto stored = secrets_.protect(text))
         regWriteString(valuePath, *stored);
     reportProblems();
@@ -114,4 +112,11 @@ std::string RegEdit::regReadSecret(std::string_view valuePath)
     std::string plain = secrets_.unprotect(regRead(valuePath));
     reportProblems();
     return plain;
+}
+
+bool RegEdit::secretUnreadable(std::string_view valuePath)
+{
+    const bool opens = secrets_.opens(regRead(valuePath));
+    reportProblems();
+    return !opens;
 }

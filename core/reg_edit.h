@@ -3,9 +3,10 @@
 // Registry values by full value path ("HKEY_LOCAL_MACHINE\<key path>\<value name>").
 // Like the script host calls they stand for, these never return a failure: a
 // write that cannot be done is lost, a read that cannot be done gives empty text.
-// What the user must hear of (a machine key file that cannot be used, a
-// protected value that cannot be opened, a registry file that cannot be read or
-// written) goes to the problem report, each text once per run.
+// What the user must hear of goes to the problem report: a machine key file
+// that cannot be used or a protected value that cannot be opened, each text
+// once per run; a registry file that cannot be read, once; and one that cannot
+// be written, once for each run of failures (again after a change was saved).
 
 #include "platform/registry/hive.h"
 #include "platform/registry/registry_api.h"
@@ -57,9 +58,12 @@ public:
     // and only values without the protected marker read as plain text. When the
     // machine key is out of reach the secret is not written (nothing goes in
     // clear); a protected value that cannot be opened reads as empty text.
-    // Both are reported.
+    // Both are reported. Empty text, which is all such a value gives, never
+    // takes its place: it stays until a secret is given for it.
     void regWriteSecret(std::string_view valuePath, std::string_view text);
     std::string regReadSecret(std::string_view valuePath);
+    // True when the value is a protected one that cannot be opened.
+    bool secretUnreadable(std::string_view valuePath);
 
     registry::Hive& hive() { return hive_; }
     // Key handles over the same hive, for the registry probes.
@@ -68,11 +72,11 @@ public:
 private:
     // Passes on what the hive and the secrets have to report.
     void reportProblems();
-    void report(std::string message);
 
     registry::Hive& hive_;
     registry::SecretProtection& secrets_;
     registry::KeyApi keys_;
     ProblemReport report_;
+    // The machine key's problems told so far.
     std::set<std::string> reported_;
 };

@@ -10,7 +10,6 @@
 #include "security/security_page.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -95,22 +94,6 @@ void SecurityPageHandlers::showNeutralText(int n)
     QLineEdit& box = keyBox(n);
     box.setMaxLength(std::max(box.maxLength(), kNeutralKeyLength));
     box.setText(kNeutralText);
-}
-
-bool SecurityPageHandlers::showsMask(const QLineEdit& box)
-{
-    const QString text = box.text();
-    return !box.isModified() && !text.isEmpty() && text.count(u'*') == text.size();
-}
-
-void SecurityPageHandlers::selectMaskBeforeEdit(QLineEdit& box, const QKeyEvent& key)
-{
-    const QString typed = key.text();
-    const bool edits = (!typed.isEmpty() && typed.front().isPrint()) || key.key() == Qt::Key_Backspace
-                       || key.key() == Qt::Key_Delete || key.matches(QKeySequence::Paste)
-                       || key.matches(QKeySequence::Cut);
-    if (edits && showsMask(box))
-        selectAllText(box);
 }
 
 void SecurityPageHandlers::maskKeys()

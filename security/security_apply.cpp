@@ -114,10 +114,17 @@ void SecurityPageHandlers::cmdSecApply_Click()
     half.Ieee8021x = page.Check802->isChecked() ? 1 : 0;
     half.SecurityProfileName = latin1(page.ComboProfileName->currentText());
 
+    const std::string profile = latin1(form.w.configurationPage->Profilename->currentText());
     const std::string instance = form.selectedInstance();
-    for (int n = 1; n <= 4; ++n)
-        writeDriverValue(form, instance, "Keys\\" + half.prefix + "Key" + std::to_string(n),
-                         forms::trimBlanks(state.gstrWepKeys(n)), NdiCopy::No);
+    for (int n = 1; n <= 4; ++n) {
+        const std::string number = std::to_string(n);
+        const std::string key = forms::trimBlanks(state.gstrWepKeys(n));
+        // A key held empty because its stored form cannot be read is no key the
+        // user gave: the driver keeps its copy, as the program's key its stored form.
+        if (key.empty() && program.registry.secretUnreadable(half.valuePath(profile, "NetworkKey" + number)))
+            continue;
+        writeDriverValue(form, instance, "Keys\\" + half.prefix + "Key" + number, key, NdiCopy::No);
+    }
 
     setKeyMask();
     const char* const wepStatus = keyLength == kKeyLengthOff ? "0" : keyLength == kKeyLength64 ? "2" : "6";
@@ -127,7 +134,6 @@ void SecurityPageHandlers::cmdSecApply_Click()
     writeDriverValue(form, instance, half.prefix + "WEPDefaultKeys", defaultKeysText(half, lastKeyLength),
                      NdiCopy::No);
 
-    const std::string profile = latin1(form.w.configurationPage->Profilename->currentText());
     if (!forms::trimBlanks(profile).empty() && state.gbSiteSurveyConnect != 1) {
         RegEdit& registry = program.registry;
         const bool accessPoint = half.accessPoint;

@@ -24,10 +24,10 @@ SecurityPage::SecurityPage(QWidget* parent)
     KeyLength = named<QComboBox>("KeyLength", this);
 
     WepKeyInf = named<QGroupBox>("WepKeyInf", this);
-    NetworkKey1 = named<QLineEdit>("NetworkKey1", WepKeyInf);
-    NetworkKey2 = named<QLineEdit>("NetworkKey2", WepKeyInf);
-    NetworkKey3 = named<QLineEdit>("NetworkKey3", WepKeyInf);
-    NetworkKey4 = named<QLineEdit>("NetworkKey4", WepKeyInf);
+    NetworkKey1 = named<MaskBox>("NetworkKey1", WepKeyInf);
+    NetworkKey2 = named<MaskBox>("NetworkKey2", WepKeyInf);
+    NetworkKey3 = named<MaskBox>("NetworkKey3", WepKeyInf);
+    NetworkKey4 = named<MaskBox>("NetworkKey4", WepKeyInf);
     DefaultKey1 = named<QRadioButton>("DefaultKey1", WepKeyInf);
     DefaultKey2 = named<QRadioButton>("DefaultKey2", WepKeyInf);
     DefaultKey3 = named<QRadioButton>("DefaultKey3", WepKeyInf);
@@ -39,7 +39,7 @@ SecurityPage::SecurityPage(QWidget* parent)
     ManualEntryOpt = named<QRadioButton>("ManualEntryOpt", Frame7);
     keySourceGroup = exclusiveGroup({PassPhraseOpt, ManualEntryOpt}, this);
     lblPassPhrase = named<QLabel>("lblPassPhrase", Frame7);
-    PassPhrase = named<QLineEdit>("PassPhrase", Frame7);
+    PassPhrase = named<MaskBox>("PassPhrase", Frame7);
     // The passphrase is stored in 32 characters; the keys come from what is kept.
     PassPhrase->setMaxLength(32);
 

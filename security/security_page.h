@@ -3,6 +3,8 @@
 // Tab 4, Security: WEP key length, key source and type, the four keys and the
 // transmit key; and the 802.1X group, which is built but never shown.
 
+#include "security/mask_box.h"
+
 #include <QWidget>
 
 class QButtonGroup;
@@ -24,10 +26,10 @@ public:
     QComboBox* KeyLength; // position: 0 WEP off, 1 64-bit, 2 128-bit keys
 
     QGroupBox* WepKeyInf;
-    QLineEdit* NetworkKey1;
-    QLineEdit* NetworkKey2;
-    QLineEdit* NetworkKey3;
-    QLineEdit* NetworkKey4;
+    MaskBox* NetworkKey1;
+    MaskBox* NetworkKey2;
+    MaskBox* NetworkKey3;
+    MaskBox* NetworkKey4;
     // Transmit key; none selected until a page load picks one.
     QRadioButton* DefaultKey1;
     QRadioButton* DefaultKey2;
@@ -40,7 +42,7 @@ public:
     QRadioButton* ManualEntryOpt;
     QButtonGroup* keySourceGroup;
     QLabel* lblPassPhrase;
-    QLineEdit* PassPhrase;
+    MaskBox* PassPhrase;
 
     QGroupBox* Frame9; // key type
     QLabel* KeyTypeLabel;

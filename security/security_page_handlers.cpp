@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,9 +63,14 @@ void SecurityPageHandlers::connectHandlers()
     onSelected(page.DefaultKey4, &SecurityPageHandlers::DefaultKey4_Click);
     for (int n = 1; n <= 4; ++n) {
         connect(&keyBox(n), &QLineEdit::textChanged, this, [this, n] { keyTextChanged(n); });
+        // A key given without a key press (a paste from the menu, a drop, an
+        // input method) is typed all the same, and checked by Apply.
+        connect(&keyBox(n), &QLineEdit::textEdited, this, [this, n] { markTyped(n); });
         keyBox(n).installEventFilter(this);
     }
     page.PassPhrase->installEventFilter(this);
+    // A passphrase given without a key release makes the keys as typing does.
+    connect(page.PassPhrase, &QLineEdit::textEdited, this, [this] { PassPhrase_KeyUp(); });
     connect(page.cmdSecRestore, &QPushButton::clicked, this, &SecurityPageHandlers::cmdSecRestore_Click);
     connect(page.cmdSecUndo, &QPushButton::clicked, this, &SecurityPageHandlers::cmdSecUndo_Click);
     connect(page.cmdSecApply, &QPushButton::clicked, this, &SecurityPageHandlers::cmdSecApply_Click);
@@ -74,13 +78,11 @@ void SecurityPageHandlers::connectHandlers()
 
 bool SecurityPageHandlers::eventFilter(QObject* watched, QEvent* event)
 {
-    QLineEdit& passPhrase = *page.PassPhrase;
+    MaskBox& passPhrase = *page.PassPhrase;
     if (watched == &passPhrase) {
-        if (event->type() == QEvent::KeyPress)
-            selectMaskBeforeEdit(passPhrase, *static_cast<QKeyEvent*>(event));
-        else if (event->type() == QEvent::KeyRelease)
+        if (event->type() == QEvent::KeyRelease)
             PassPhrase_KeyUp();
-        else if (event->type() == QEvent::FocusIn && showsMask(passPhrase))
+        else if (event->type() == QEvent::FocusIn && passPhrase.showsMask())
             selectAllOnFocus(passPhrase, *static_cast<QFocusEvent*>(event));
         return false;
     }
@@ -88,12 +90,10 @@ bool SecurityPageHandlers::eventFilter(QObject* watched, QEvent* event)
         QLineEdit& box = keyBox(n);
         if (watched != &box)
             continue;
-        if (event->type() == QEvent::KeyPress) {
-            keyPressed(n);
-            selectMaskBeforeEdit(box, *static_cast<QKeyEvent*>(event));
-        } else if (event->type() == QEvent::FocusIn) {
+        if (event->type() == QEvent::KeyPress)
+            markTyped(n);
+        else if (event->type() == QEvent::FocusIn)
             selectAllOnFocus(box, *static_cast<QFocusEvent*>(event));
-        }
     }
     return false;
 }
@@ -105,6 +105,9 @@ void SecurityPageHandlers::selectAllText(QLineEdit& box)
 
 void SecurityPageHandlers::selectAllOnFocus(QLineEdit& box, const QFocusEvent& event)
 {
+    // Back from the box's own menu the box had the focus all along.
+    if (event.reason() == Qt::PopupFocusReason)
+        return;
     selectAllText(box);
     // A click places the cursor after the focus has come: select once it has.
     if (event.reason() == Qt::MouseFocusReason)
@@ -198,7 +201,7 @@ void SecurityPageHandlers::setKeyInUse(int16_t keyInUse)
     state.gCurConfig.KeyInUse = keyInUse;
 }
 
-void SecurityPageHandlers::keyPressed(int n)
+void SecurityPageHandlers::markTyped(int n)
 {
     int32_t* const typed[] = {&state.gbKeyTyped1, &state.gbKeyTyped2, &state.gbKeyTyped3, &state.gbKeyTyped4};
     *typed[n - 1] = 1;

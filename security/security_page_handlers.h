@@ -21,7 +21,6 @@ inline constexpr int kNeutralKeyLength = 14;
 
 class MainForm;
 class QFocusEvent;
-class QKeyEvent;
 class QLineEdit;
 class SecurityPage;
 struct ProgramContext;
@@ -49,10 +48,10 @@ public:
     void NetworkKey2_GotFocus() { selectAllText(keyBox(2)); }
     void NetworkKey3_GotFocus() { selectAllText(keyBox(3)); }
     void NetworkKey4_GotFocus() { selectAllText(keyBox(4)); }
-    void NetworkKey1_KeyDown() { keyPressed(1); }
-    void NetworkKey2_KeyDown() { keyPressed(2); }
-    void NetworkKey3_KeyDown() { keyPressed(3); }
-    void NetworkKey4_KeyDown() { keyPressed(4); }
+    void NetworkKey1_KeyDown() { markTyped(1); }
+    void NetworkKey2_KeyDown() { markTyped(2); }
+    void NetworkKey3_KeyDown() { markTyped(3); }
+    void NetworkKey4_KeyDown() { markTyped(4); }
     void NetworkKey1_Change() { keyTextChanged(1); }
     void NetworkKey2_Change() { keyTextChanged(2); }
     void NetworkKey3_Change() { keyTextChanged(3); }
@@ -96,17 +95,13 @@ private:
     void connectHandlers();
     void keyTypeClicked(int32_t keyType);
     void defaultKeyClicked(int16_t n);
-    void keyPressed(int n);
+    // Key n was typed: a key pressed in its box, or its text edited another way.
+    void markTyped(int n);
     void keyTextChanged(int n);
     void editedPage();
     // Shows the neutral text in key box n, whatever the box's maximum length.
     void showNeutralText(int n);
     static void selectAllOnFocus(QLineEdit& box, const QFocusEvent& event);
-    // True while the box shows a mask that the user has not edited.
-    static bool showsMask(const QLineEdit& box);
-    // A key that edits a box showing its mask replaces the whole mask, wherever
-    // the cursor stands: keys come only from what was typed.
-    static void selectMaskBeforeEdit(QLineEdit& box, const QKeyEvent& key);
     // The passphrase in force: the box's text once the user has edited it, the
     // current mode's stored passphrase while the box shows its mask.
     std::string passPhraseInForce();

@@ -97,8 +97,13 @@ struct Hive::State {
     // The last wait for the lock ran out: the next one does not wait again
     // until the lock has been got once, so a stuck holder costs one wait.
     bool lockStuck = false;
-    // A failed write has been reported; later ones fail quietly.
+    // A failed write has been reported; later ones fail quietly until a change
+    // is saved, and the next failure after that is reported again.
     bool writeFailureReported = false;
+    // The problem left last: one that stays (a file that cannot be opened is
+    // looked at again on every read) is left once, until the file is read or
+    // a change is saved again.
+    std::string lastProblem;
     std::function<void()> changeHook;
 
     bool fileUnchanged(const std::string& path) const;
@@ -112,8 +117,10 @@ struct Hive::State {
     void refuseChanges(std::string message);
     void damaged(const std::string& path, const std::string& what, bool mayMoveAside);
     bool store(const std::string& path);
-    // Leaves the problem of a change that could not be saved, the first time only.
+    // Leaves the problem of a change that could not be saved, the first of a
+    // run of failures only.
     void writeFailed(const std::string& path, const std::string& why);
+    void leaveProblem(std::string message);
 };
 
 bool Hive::State::fileUnchanged(const std::string& path) const
@@ -207,12 +214,21 @@ void Hive::State::load(const std::string& path, bool mayMoveAside)
         return;
     }
     loadedFile = std::move(file);
+    lastProblem.clear();
 }
 
 void Hive::State::refuseChanges(std::string message)
 {
     top = {};
     changesRefused = true;
+    leaveProblem(std::move(message));
+}
+
+void Hive::State::leaveProblem(std::string message)
+{
+    if (message == lastProblem)
+        return;
+    lastProblem = message;
     problem = std::move(message);
 }
 
@@ -221,7 +237,7 @@ void Hive::State::damaged(const std::string& path, const std::string& what, bool
     const std::string reason = "The registry file " + quoted(path) + " is damaged (" + what + ").";
     if (std::optional<std::string> aside = mayMoveAside ? moveAside(path) : std::nullopt) {
         identity.reset();
-        problem = reason + " It was kept as " + quoted(*aside) + " and the registry starts empty.";
+        leaveProblem(reason + " It was kept as " + quoted(*aside) + " and the registry starts empty.");
         return;
     }
     refuseChanges(reason + " It could not be moved aside; the registry reads as empty and no change is"
@@ -244,6 +260,8 @@ bool Hive::State::store(const std::string& path)
     }
     identity.emplace(info);
     loadedFile = std::move(file);
+    writeFailureReported = false;
+    lastProblem.clear();
     return true;
 }
 
@@ -251,8 +269,9 @@ void Hive::State::writeFailed(const std::string& path, const std::string& why)
 {
     if (std::exchange(writeFailureReported, true))
         return;
-    problem = "The registry file " + quoted(path) + " " + why
-        + ", and a change was not saved. Later changes are still tried; this is not reported again.";
+    leaveProblem("The registry file " + quoted(path) + " " + why
+                 + ", and a change was not saved. Later changes are still tried; this is said again only if"
+                   " changes fail anew after one has been saved.");
 }
 
 Value Value::text(std::string_view s)

@@ -25,8 +25,10 @@
 // A change waits for the lock at most a few seconds; when another holder keeps
 // it longer, the change fails. A change that cannot be saved (lock held too
 // long, lock file that cannot be opened, file that cannot be replaced, size
-// limit) leaves a problem naming the file and the reason, the first time only:
-// later changes are still tried, and fail quietly.
+// limit) leaves a problem naming the file and the reason, the first of a run of
+// failures only: later changes are still tried, and fail quietly until one is
+// saved; a failure after that starts a new run. A problem that stays (a file
+// that cannot be opened) is left once, not on every read.
 
 #include <chrono>
 #include <cstdint>

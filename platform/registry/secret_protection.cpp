@@ -71,7 +71,8 @@ bool SecretProtection::loadKey(bool createWhenMissing)
         return true;
     const std::string named = "The machine key file \"" + keyPath_ + "\"";
     const std::string consequence =
-        "; keys and passphrases can be neither saved nor read until it is restored or removed.";
+        ": keys and passphrases are neither read nor saved until it is mended, and the stored ones are left as"
+        " they are.";
     // O_NONBLOCK: a FIFO named there must not hold the program until a writer comes.
     UniqueFd file(::open(keyPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file) {
@@ -90,20 +91,29 @@ bool SecretProtection::loadKey(bool createWhenMissing)
         problem_ = named + " is not a regular file" + consequence;
         return false;
     }
-    // A key that others could have read or replaced protects nothing.
+    // A key that another user could have replaced protects nothing.
     if (info.st_uid != ::getuid()) {
-        problem_ = named + " belongs to another user" + consequence;
-        return false;
-    }
-    if ((info.st_mode & 077) != 0) {
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-        problem_ = named + " is open to other users (mode " + mode + ", where 0600 is needed)" + consequence;
+        problem_ = named + " belongs to another user (user id " + std::to_string(info.st_uid)
+            + "; it must be yours, with mode 0600)" + consequence;
         return false;
     }
     if (info.st_size != static_cast<off_t>(key.size())) {
         problem_ = named + " does not hold " + std::to_string(key.size()) + " bytes" + consequence;
         return false;
+    }
+    // The user's own key left open to others (a copy, a restore) is made
+    // private again and used, and the user hears that others could read it.
+    std::optional<std::string> madePrivate;
+    if ((info.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        if (::fchmod(file.get(), 0600) != 0) {
+            problem_ = named + " is open to other users (mode " + mode + ") and cannot be made private ("
+                + std::strerror(errno) + ")" + consequence;
+            return false;
+        }
+        madePrivate = named + " was open to other users (mode " + mode + "); it is now private (mode 0600) and"
+            " in use. Whoever could read it meanwhile can open the keys and passphrases stored with it.";
     }
     if (::read(file.get(), key.data(), key.size()) != static_cast<ssize_t>(key.size())) {
         problem_ = named + " cannot be read (" + std::strerror(errno) + ")" + consequence;
@@ -111,6 +121,8 @@ bool SecretProtection::loadKey(bool createWhenMissing)
     }
     key_ = key;
     OPENSSL_cleanse(key.data(), key.size());
+    if (madePrivate)
+        problem_ = std::move(madePrivate);
     return true;
 }
 
@@ -181,10 +193,23 @@ std::optional<std::string> SecretProtection::protect(std::string_view plain)
 
 std::string SecretProtection::unprotect(std::string_view stored)
 {
+    return open(stored).value_or(std::string());
+}
+
+bool SecretProtection::opens(std::string_view stored)
+{
+    std::optional<std::string> plain = open(stored);
+    if (plain)
+        OPENSSL_cleanse(plain->data(), plain->size());
+    return plain.has_value();
+}
+
+std::optional<std::string> SecretProtection::open(std::string_view stored)
+{
     if (!stored.starts_with(kMarker))
         return std::string(stored);
     if (!loadKey(false))
-        return {};
+        return std::nullopt;
     std::optional<std::string> sealed = decodeBase64(stored.substr(kMarker.size()));
     std::string plain;
     if (sealed && sealed->size() >= kNonceBytes + kTagBytes) {
@@ -206,7 +231,7 @@ std::string SecretProtection::unprotect(std::string_view stored)
     problem_ = "A key or passphrase in the registry cannot be opened with the machine key file \"" + keyPath_
         + "\": it was made under another machine key, or it is damaged. It reads as empty and is left as it is"
           " until a new one is saved.";
-    return {};
+    return std::nullopt;
 }
 
 } // namespace registry

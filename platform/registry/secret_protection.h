@@ -2,8 +2,9 @@
 
 // The protected form of secrets kept in the hive (WEP keys, passphrases):
 // AES-256-GCM under a machine key of 32 random bytes kept in "<hive>.key"
-// (mode 0600, made on first use, never replaced; a key file of another user's
-// or open to others is not used), written as
+// (mode 0600, made on first use, never replaced; a key file of another user's is
+// not used, the user's own one open to others is made private and used, and
+// takeProblem says so), written as
 // "tessel-protected:v1:" + base64(nonce(12) | ciphertext | tag(16)).
 // One object is used from one thread; several may share the key file.
 
@@ -35,13 +36,19 @@ public:
     // that cannot be opened (no usable machine key, made under another key,
     // damaged) gives empty text, never the stored form, and takeProblem says why.
     std::string unprotect(std::string_view stored);
+    // False when unprotect would give empty text for want of opening stored
+    // (takeProblem says why); true for plain text.
+    bool opens(std::string_view stored);
 
-    // Returns and forgets the last problem with the machine key file, if any.
+    // Returns and forgets the last problem with the machine key file (or news
+    // of it that the user must hear), if any.
     std::optional<std::string> takeProblem();
 
 private:
     using Key = std::array<unsigned char, 32>;
 
+    // The secret inside stored; nullopt when it cannot be opened.
+    std::optional<std::string> open(std::string_view stored);
     bool loadKey(bool createWhenMissing);
     bool createKey();
 

@@ -156,8 +156,9 @@ TEST_F(WindowLoad, DriverKeyValuesAreCreatedOnlyWhereMissing)
 
 // A registry file that cannot be written: the user hears of it once (a box
 // naming the file and the reason, and a line on stderr) however many writes
-// fail, and the writes go on being tried.
-TEST_F(WindowLoad, ARegistryFileThatCannotBeWrittenIsReportedOnce)
+// fail, and the writes go on being tried; when they fail again after one was
+// saved, the user hears of it again, once.
+TEST_F(WindowLoad, ARegistryFileThatCannotBeWrittenIsReportedOncePerRunOfFailures)
 {
     prepare({Adapter{}});
     // The driver installation has written the adapter's identifier.
@@ -197,6 +198,18 @@ TEST_F(WindowLoad, ARegistryFileThatCannotBeWrittenIsReportedOnce)
     EXPECT_EQ(registryBoxes().size(), 1u);
     EXPECT_TRUE(registry::Hive(hivePath_).keyExists(regpath::absolute(regpath::kOwnKeyRelative)))
         << "writes are tried again";
+
+    // The disk fills again, say: a new failure, told once however many follow.
+    std::filesystem::remove(lock);
+    std::filesystem::create_directory(lock);
+    testing::internal::CaptureStderr();
+    for (const char* ssid : {"Harbour", "Lighthouse"}) {
+        window_.configurationPage->SetSSID->setText(QString::fromLatin1(ssid));
+        window_.configurationPage->cmdConfApply->click();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "tessel: " + boxes[0] + "\n");
+    EXPECT_EQ(registryBoxes(), (std::vector<std::string>{boxes[0], boxes[0]}));
+    std::filesystem::remove(lock);
 }
 
 TEST_F(WindowLoad, StoredPreambleIsKept)

@@ -7,6 +7,9 @@
 #include "platform/registry/secret_protection.h"
 #include "tests/registry/test_support.h"
 
+#include <QRadioButton>
+#include <QTabWidget>
+
 #include <csignal>
 #include <filesystem>
 #include <sys/stat.h>
@@ -78,11 +81,25 @@ protected:
 struct KeyFileCase {
     const char* name;
     std::function<void(const std::string& keyPath)> change;
+    bool opens;         // the stored secrets are read
     const char* reason; // in the one message shown; nullptr: none
     bool newKeyStored;
+    bool needsRoot = false;
 };
 
-class MachineKeyFile : public ProfileStorageTest, public testing::WithParamInterface<KeyFileCase> {};
+void PrintTo(const KeyFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MachineKeyFile : public ProfileStorageTest, public testing::WithParamInterface<KeyFileCase> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam().needsRoot && ::geteuid() != 0)
+            GTEST_SKIP() << "only root can give the key file to another user";
+    }
+};
 
 TEST_P(MachineKeyFile, SecretsAreStoredOrReportedOnceAndNeverReadFromTheStoredForm)
 {
@@ -98,7 +115,7 @@ TEST_P(MachineKeyFile, SecretsAreStoredOrReportedOnceAndNeverReadFromTheStoredFo
     activate(0);
 
     AdapterConfig& config = program_.state.gCurConfig;
-    const bool opens = c.reason == nullptr;
+    const bool opens = c.opens;
     EXPECT_EQ(config.NetworkKey1.trimmed(), opens ? "abcde" : "");
     EXPECT_EQ(program_.state.gstrWepKeys(1), opens ? "abcde" : "");
     EXPECT_EQ(keyWrites(), opens ? 1 : 0) << "no key reaches the adapter from a value that does not open";
@@ -117,7 +134,7 @@ TEST_P(MachineKeyFile, SecretsAreStoredOrReportedOnceAndNeverReadFromTheStoredFo
         EXPECT_EQ(profileValue("Work", "NetworkKey1"), "");
 
     const std::string stderrText = testing::internal::GetCapturedStderr();
-    if (opens) {
+    if (c.reason == nullptr) {
         EXPECT_TRUE(dialogs_.shown.empty());
         EXPECT_EQ(stderrText, "");
         return;
@@ -137,29 +154,136 @@ void writeKeyFile(const std::string& path, const std::string& content)
     std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, MachineKeyFile,
-    testing::Values(
-        KeyFileCase{"Fine", [](const std::string&) {}, nullptr, true},
-        KeyFileCase{"WrongSize", [](const std::string& path) { writeKeyFile(path, std::string(31, 'k')); },
-                    "does not hold 32 bytes", false},
-        KeyFileCase{"Missing", [](const std::string& path) { std::filesystem::remove(path); }, "is missing", true},
-        KeyFileCase{"MadeUnderAnotherKey",
-                    [](const std::string& path) { writeKeyFile(path, std::string(32, 'k')); },
-                    "made under another machine key", true},
-        KeyFileCase{"OpenToOthers",
-                    [](const std::string& path) {
-                        std::filesystem::permissions(path, std::filesystem::perms::others_read,
-                                                     std::filesystem::perm_options::add);
-                    },
-                    "is open to other users (mode 0604", false},
-        KeyFileCase{"Fifo",
-                    [](const std::string& path) {
-                        std::filesystem::remove(path);
-                        ::mkfifo(path.c_str(), 0600);
-                    },
-                    "not a regular file", false}),
-    [](const testing::TestParamInfo<KeyFileCase>& info) { return std::string(info.param.name); });
+void giveToAnotherUser(const std::string& path)
+{
+    ASSERT_EQ(::chown(path.c_str(), 65534, static_cast<gid_t>(-1)), 0);
+}
+
+const KeyFileCase kKeyFileCases[] = {
+    {"Fine", [](const std::string&) {}, true, nullptr, true},
+    {"WrongSize", [](const std::string& path) { writeKeyFile(path, std::string(31, 'k')); }, false,
+     "does not hold 32 bytes", false},
+    {"Missing", [](const std::string& path) { std::filesystem::remove(path); }, false, "is missing", true},
+    {"MadeUnderAnotherKey", [](const std::string& path) { writeKeyFile(path, std::string(32, 'k')); }, false,
+     "made under another machine key", true},
+    // The user's own key file, left open to others by a copy or a restore, is
+    // made private and used.
+    {"OpenToOthers",
+     [](const std::string& path) {
+         std::filesystem::permissions(path, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+     },
+     true, "was open to other users (mode 0604); it is now private (mode 0600)", true},
+    {"AnotherUsers", giveToAnotherUser, false, "belongs to another user", false, true},
+    {"Fifo",
+     [](const std::string& path) {
+         std::filesystem::remove(path);
+         ::mkfifo(path.c_str(), 0600);
+     },
+     false, "not a regular file", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(States, MachineKeyFile, testing::ValuesIn(kKeyFileCases),
+                         [](const testing::TestParamInfo<KeyFileCase>& info) { return std::string(info.param.name); });
+
+// The stored secrets of an earlier run that this one cannot read.
+class UnreadableSecrets : public MachineKeyFile {
+protected:
+    // Home's four keys and passphrase, the access point's, and the driver's
+    // plain copies, as an earlier run's Applies left them.
+    void storeSecretsInAnEarlierRun()
+    {
+        storeHomeInAnEarlierRun();
+        registry::SecretProtection earlierKey(hivePath_);
+        RegEdit earlier(hive_, earlierKey);
+        const char* const keys[] = {"abcde", "fghij", "klmno", "pqrst"};
+        const char* const apKeys[] = {"ABCDE", "FGHIJ", "KLMNO", "PQRST"};
+        for (int n = 1; n <= 4; ++n) {
+            const std::string number = std::to_string(n);
+            earlier.regWriteSecret(regpath::profileValue("Home", "NetworkKey" + number), keys[n - 1]);
+            earlier.regWriteSecret(regpath::securityValue("AP_NetworkKey" + number), apKeys[n - 1]);
+            earlier.regWriteString(regpath::driverValue(false, kInstance, "Keys\\Key" + number), keys[n - 1]);
+            earlier.regWriteString(regpath::driverValue(false, kInstance, "Keys\\AP_Key" + number), apKeys[n - 1]);
+        }
+        earlier.regWriteSecret(regpath::profileValue("Home", "PassPhrase"), "harbour");
+        earlier.regWriteSecret(regpath::securityValue("AP_PassPhrase"), "lighthouse");
+        for (const auto& [name, number] : {std::pair{"AP_KeyLength", 1}, std::pair{"AP_KeyType", 1},
+                                           std::pair{"AP_KeyMaxLength", 5}, std::pair{"AP_KeyInUse", 1}})
+            earlier.regWriteDword(regpath::securityValue(name), static_cast<int16_t>(number));
+    }
+
+    // Every secret as the registry file holds it, and the driver's copies of the keys.
+    std::vector<std::string> secretsInTheFile()
+    {
+        registry::Hive file(hivePath_);
+        auto text = [&](const std::string& valuePath) {
+            const auto split = valuePath.rfind('\\');
+            const auto value = file.getValue(valuePath.substr(0, split), valuePath.substr(split + 1));
+            return value ? value->data : "(missing)";
+        };
+        std::vector<std::string> texts;
+        for (int n = 1; n <= 4; ++n) {
+            const std::string number = std::to_string(n);
+            for (const std::string& path : {regpath::profileValue("Home", "NetworkKey" + number),
+                                            regpath::securityValue("AP_NetworkKey" + number),
+                                            regpath::driverValue(false, kInstance, "Keys\\Key" + number),
+                                            regpath::driverValue(false, kInstance, "Keys\\AP_Key" + number)})
+                texts.push_back(text(path));
+        }
+        texts.push_back(text(regpath::profileValue("Home", "PassPhrase")));
+        texts.push_back(text(regpath::securityValue("AP_PassPhrase")));
+        return texts;
+    }
+
+    std::vector<std::string> boxesNamingTheKeyFile()
+    {
+        std::vector<std::string> texts;
+        for (const auto& box : dialogs_.shown) {
+            if (box.text.contains(QString::fromStdString(keyPath())))
+                texts.push_back(box.text.toStdString());
+        }
+        return texts;
+    }
+};
+
+// Whatever keeps them from being read, nothing the program does on its own
+// (activation, a mode switch each way, OK) and no Apply without new keys puts
+// an empty key or passphrase in the place of a stored one: not under the
+// program's key, not in the driver's plain copies, not into the adapter.
+TEST_P(UnreadableSecrets, StayAsTheyAreUntilNewOnesAreGiven)
+{
+    storeSecretsInAnEarlierRun();
+    GetParam().change(keyPath());
+    const std::vector<std::string> before = secretsInTheFile();
+    startWith();
+    loadProfileList(form_);
+    LinkInfoPage& info = *window_.linkInfoPage;
+    testing::internal::CaptureStderr();
+
+    activate(0);
+    window_.Submit->click();
+    info.APOption->setChecked(true);
+    window_.Submit->click();
+    info.StationOption->setChecked(true);
+    window_.Submit->click();
+    // WEP turned off on the Security page, no key given: Apply writes the keys it holds.
+    window_.show();
+    window_.SSTab1->setCurrentIndex(4);
+    window_.securityPage->KeyLength->setCurrentIndex(0);
+    window_.Submit->click();
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(driverValue("WEPStatus"), "0") << "the Security page's Apply ran";
+    EXPECT_EQ(keyWrites(), 0) << "no key reaches the adapter";
+    EXPECT_EQ(secretsInTheFile(), before);
+    const std::vector<std::string> boxes = boxesNamingTheKeyFile();
+    ASSERT_EQ(boxes.size(), 1u) << stderrText;
+    EXPECT_NE(boxes[0].find(GetParam().reason), std::string::npos) << boxes[0];
+    EXPECT_NE(stderrText.find("tessel: " + boxes[0] + "\n"), std::string::npos) << stderrText;
+}
+
+INSTANTIATE_TEST_SUITE_P(States, UnreadableSecrets,
+                         testing::Values(kKeyFileCases[1], kKeyFileCases[2], kKeyFileCases[3], kKeyFileCases[5]),
+                         [](const testing::TestParamInfo<KeyFileCase>& info) { return std::string(info.param.name); });
 
 // Create runs in a child that ends at once after its n-th registry change, as a
 // kill or a power cut would end it.

@@ -431,9 +431,10 @@ TEST(HiveFile, AChangeThatWouldOutgrowTheFileLimitFails)
 // Each way a change can fail to be saved: the first failure leaves a problem
 // naming the file and the reason, later ones (single changes and batches) fail
 // quietly, the file keeps what it held, and once the cause is gone changes are
-// saved again. These work as root too, who ignores folder modes. (A folder that
-// turned into a file cannot even be read, and says so.)
-TEST(HiveFile, AChangeThatCannotBeSavedIsReportedOnceWithTheFileAndTheReason)
+// saved again; when the cause comes back after that, the first failure leaves
+// its problem again. These work as root too, who ignores folder modes. (A
+// folder that turned into a file cannot even be read, and says so.)
+TEST(HiveFile, AChangeThatCannotBeSavedIsReportedOncePerRunOfFailuresWithTheFileAndTheReason)
 {
     TempFolder folder;
     const std::string sub = folder.file("sub");
@@ -451,7 +452,8 @@ TEST(HiveFile, AChangeThatCannotBeSavedIsReportedOnceWithTheFileAndTheReason)
          },
          [&] { ::rmdir((path + ".lock").c_str()); },
          "cannot be written: its lock file \"" + path + ".lock\" cannot be opened (" + std::strerror(EISDIR)
-             + "), and a change was not saved. Later changes are still tried; this is not reported again."},
+             + "), and a change was not saved. Later changes are still tried; this is said again only if changes"
+               " fail anew after one has been saved."},
         {"folder is a file",
          [&] {
              std::filesystem::rename(sub, sub + ".away");
@@ -482,14 +484,19 @@ TEST(HiveFile, AChangeThatCannotBeSavedIsReportedOnceWithTheFileAndTheReason)
         hive.beginBatch();
         const bool batched = hive.setValue(kKey, "batched", Value::dword(4));
         EXPECT_FALSE(hive.endBatch() && batched);
-        // Nothing new to say (a file that cannot be read says the same again).
-        const std::optional<std::string> later = hive.takeProblem();
-        EXPECT_TRUE(!later || *later == *problem) << *later;
+        EXPECT_EQ(hive.takeProblem(), std::nullopt) << "nothing new to say";
 
         c.clear();
         EXPECT_TRUE(hive.setValue(kKey, "after", Value::dword(5)));
         Hive reader(path);
         EXPECT_EQ(reader.valueNames(kKey), (std::vector<std::string>{"kept", "after"}));
+
+        c.obstruct();
+        EXPECT_FALSE(hive.setValue(kKey, "failing again", Value::dword(6)));
+        EXPECT_EQ(hive.takeProblem(), problem) << "a new run of failures";
+        EXPECT_FALSE(hive.setValue(kKey, "and again", Value::dword(7)));
+        EXPECT_EQ(hive.takeProblem(), std::nullopt);
+        c.clear();
         std::filesystem::remove_all(sub);
     }
 }

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <unistd.h>
 #include <sys/stat.h>
 
@@ -131,39 +131,63 @@ TEST_F(SecretProtectionTest, AKeyFileOfTheWrongSizeIsAClearErrorAndStaysAsItIs)
     }
 }
 
-// A key file that others could read or replace is not used, and the problem
-// says why; putting it right brings the stored secrets back.
-TEST_F(SecretProtectionTest, AKeyFileOthersCouldReachIsRefusedUntilMended)
+mode_t modeOf(const std::string& path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_mode & 07777;
+}
+
+// The user's own key file left open to others (a copy, a restore) is made
+// private and used, and the user hears of it once.
+TEST_F(SecretProtectionTest, TheUsersKeyFileOpenToOthersIsMadePrivateAndUsed)
 {
     const std::string stored = protect("ABCDE");
     const std::string key = readFile(protection.keyPath());
-    const struct {
-        const char* what;
-        mode_t mode;
-        uid_t owner;
-        const char* expected;
-    } cases[] = {
-        {"readable by all", 0644, ::getuid(), "is open to other users (mode 0644"},
-        {"writable by the group", 0620, ::getuid(), "is open to other users (mode 0620"},
-        {"another user's", 0600, 65534, "belongs to another user"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (c.owner != ::getuid() && ::geteuid() != 0) {
-            std::cout << "[ SKIPPED  ] " << c.what << ": only root can give the key file away\n";
-            continue;
-        }
-        ASSERT_EQ(::chmod(protection.keyPath().c_str(), c.mode), 0);
-        ASSERT_EQ(::chown(protection.keyPath().c_str(), c.owner, static_cast<gid_t>(-1)), 0);
+    for (const mode_t mode : {0644, 0620, 0606}) {
+        char modeText[8];
+        std::snprintf(modeText, sizeof modeText, "%04o", static_cast<unsigned>(mode));
+        SCOPED_TRACE(modeText);
+        ASSERT_EQ(::chmod(protection.keyPath().c_str(), mode), 0);
+        SecretProtection opening(hivePath);
+
+        EXPECT_EQ(opening.unprotect(stored), "ABCDE");
+        const std::optional<std::string> news = opening.takeProblem();
+        ASSERT_TRUE(news);
+        EXPECT_NE(news->find("\"" + protection.keyPath() + "\" was open to other users (mode " + modeText
+                             + "); it is now private (mode 0600)"),
+                  std::string::npos)
+            << *news;
+        EXPECT_EQ(modeOf(protection.keyPath()), 0600u);
+        EXPECT_EQ(readFile(protection.keyPath()), key);
+
+        EXPECT_EQ(opening.unprotect(opening.protect("fghij").value_or("")), "fghij");
+        EXPECT_EQ(opening.takeProblem(), std::nullopt) << "said once";
+    }
+}
+
+// A key file of another user's is not used, and is left as it is: another
+// user could have replaced it.
+TEST_F(SecretProtectionTest, AnotherUsersKeyFileIsRefusedUntilMended)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give the key file away";
+    const std::string stored = protect("ABCDE");
+    const std::string key = readFile(protection.keyPath());
+    for (const mode_t mode : {0600, 0644}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(protection.keyPath().c_str(), mode), 0);
+        ASSERT_EQ(::chown(protection.keyPath().c_str(), 65534, static_cast<gid_t>(-1)), 0);
         SecretProtection refusing(hivePath);
         EXPECT_EQ(refusing.unprotect(stored), "");
         std::optional<std::string> problem = refusing.takeProblem();
         ASSERT_TRUE(problem);
-        EXPECT_NE(problem->find("\"" + protection.keyPath() + "\""), std::string::npos) << *problem;
-        EXPECT_NE(problem->find(c.expected), std::string::npos) << *problem;
+        EXPECT_NE(problem->find("\"" + protection.keyPath() + "\" belongs to another user"), std::string::npos)
+            << *problem;
         EXPECT_EQ(refusing.protect("secret"), std::nullopt) << "nothing is saved under a key others may know";
         EXPECT_TRUE(refusing.takeProblem());
         EXPECT_EQ(readFile(protection.keyPath()), key) << "the file is left as it is";
+        EXPECT_EQ(modeOf(protection.keyPath()), mode);
 
         ASSERT_EQ(::chown(protection.keyPath().c_str(), ::getuid(), static_cast<gid_t>(-1)), 0);
         ASSERT_EQ(::chmod(protection.keyPath().c_str(), 0600), 0);

@@ -14,10 +14,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -25,6 +29,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -342,6 +347,125 @@ INSTANTIATE_TEST_SUITE_P(SecurityPage, MaskedBoxTyping, testing::ValuesIn(kBefor
                          [](const testing::TestParamInfo<BeforeTyping>& info) {
                              std::string name = info.param.name;
                              std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+// Where the box's cursor stands, as the box tells an input method.
+QPoint cursorPoint(const QLineEdit& box)
+{
+    return box.inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+}
+
+// Ways of giving a text to a box over a mask that the user partly selected
+// with the mouse: each replaces the whole mask, and Apply takes what was given.
+struct OverPartOfAMask {
+    const char* name;
+    void (*give)(QLineEdit& box, const QString& text);
+};
+
+const OverPartOfAMask kOverPartOfAMask[] = {
+    {"typing", [](QLineEdit& box, const QString& text) { QTest::keyClicks(&box, text); }},
+    {"Ctrl+V",
+     [](QLineEdit& box, const QString& text) {
+         QGuiApplication::clipboard()->setText(text);
+         keyboard::press(box, Qt::Key_V, Qt::ControlModifier);
+     }},
+    {"Paste from the context menu",
+     [](QLineEdit& box, const QString& text) {
+         QGuiApplication::clipboard()->setText(text);
+         const QPoint at(box.width() / 2, box.height() / 2);
+         QContextMenuEvent request(QContextMenuEvent::Mouse, at, box.mapToGlobal(at));
+         QApplication::sendEvent(&box, &request);
+         QMenu* menu = box.findChild<QMenu*>();
+         ASSERT_NE(menu, nullptr);
+         // A click on an entry closes the menu first, then runs the entry.
+         menu->close();
+         for (QAction* action : menu->actions()) {
+             if (action->text().startsWith(QStringLiteral("&Paste")))
+                 action->trigger();
+         }
+     }},
+    {"drag and drop",
+     [](QLineEdit& box, const QString& text) {
+         QMimeData dragged;
+         dragged.setText(text);
+         const QPoint at = cursorPoint(box);
+         QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+         QApplication::sendEvent(&box, &enter);
+         QDragMoveEvent move(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+         QApplication::sendEvent(&box, &move);
+         QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, {});
+         QApplication::sendEvent(&box, &drop);
+     }},
+    {"input method",
+     [](QLineEdit& box, const QString& text) {
+         QInputMethodEvent composing(text.left(2), {});
+         QApplication::sendEvent(&box, &composing);
+         QInputMethodEvent committed;
+         committed.setCommitString(text);
+         QApplication::sendEvent(&box, &committed);
+     }},
+};
+
+void PrintTo(const OverPartOfAMask& way, std::ostream* out)
+{
+    *out << way.name;
+}
+
+class MaskPartlySelected : public SecurityPageTest, public testing::WithParamInterface<OverPartOfAMask> {
+protected:
+    void SetUp() override
+    {
+        SecurityPageTest::SetUp();
+        window_.show();
+        QApplication::setActiveWindow(&window_);
+    }
+
+    // Clicks into the box, then drags the mouse over the second to the fourth
+    // character of its mask.
+    void selectPartOf(QLineEdit& box)
+    {
+        QTest::mouseClick(&box, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        box.setCursorPosition(1);
+        const QPoint from = cursorPoint(box);
+        box.setCursorPosition(4);
+        const QPoint to = cursorPoint(box);
+        QTest::mousePress(&box, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&box, to);
+        QTest::mouseRelease(&box, Qt::LeftButton, {}, to);
+        ASSERT_EQ(box.selectedText(), QStringLiteral("***"));
+    }
+};
+
+TEST_P(MaskPartlySelected, TheGivenTextReplacesTheWholeMask)
+{
+    store({1, "harbour", 1, 5, {"abcde", "fghij", "klmno", "pqrst"}, 0, 1});
+    refill();
+    ASSERT_EQ(keyBox(2).text(), QStringLiteral("*****"));
+    selectPartOf(keyBox(2));
+
+    GetParam().give(keyBox(2), QStringLiteral("vw"));
+    EXPECT_EQ(keyBox(2).text(), QStringLiteral("vw"));
+    GetParam().give(keyBox(2), QStringLiteral("xyz")); // once edited, the text is the user's own
+    ASSERT_EQ(keyBox(2).text(), QStringLiteral("vwxyz"));
+
+    apply();
+    EXPECT_TRUE(dialogs_.shown.empty());
+    EXPECT_EQ(registry_.regReadSecret(ownPath("NetworkKey2")), "vwxyz");
+
+    // The passphrase box shows a mask too.
+    sec().PassPhraseOpt->setChecked(true);
+    selectPartOf(*sec().PassPhrase);
+    GetParam().give(*sec().PassPhrase, QStringLiteral("lighthouse"));
+    EXPECT_EQ(sec().PassPhrase->text(), QStringLiteral("lighthouse"));
+    EXPECT_EQ(state().gstrWepKeys(1), passphraseKeys(Bits64, "lighthouse").substr(0, 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(SecurityPage, MaskPartlySelected, testing::ValuesIn(kOverPartOfAMask),
+                         [](const testing::TestParamInfo<OverPartOfAMask>& info) {
+                             std::string name = info.param.name;
+                             std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
                              return name;
                          });
 
