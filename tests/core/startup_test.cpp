@@ -193,8 +193,9 @@ TEST_F(StartupTest, ConfigurationFileThatGivesNoAdapterOrIsHugeIsReported)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeConfig(c.text);
-        if (c.sparseSize > 0)
+        if (c.sparseSize > 0) {
             ASSERT_EQ(truncate(path.c_str(), c.sparseSize), 0);
+        }
         dialogs_.shown.clear();
         program_.instance.reset();
 
