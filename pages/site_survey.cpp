@@ -75,6 +75,10 @@ void narrowToFit(ColumnWidths& widths, const ColumnWidths& floors, int available
 // themselves cuts into them.
 void fitColumns(QTreeWidget& list)
 {
+    // The last column, which the list stretches to its edge, is measured and
+    // set at its own width; the stretch then gives it what is left over.
+    QHeaderView& header = *list.header();
+    header.setStretchLastSection(false);
     ColumnWidths texts{};
     ColumnWidths widths{};
     for (std::size_t column = 0; column < widths.size(); ++column) {
@@ -88,6 +92,7 @@ void fitColumns(QTreeWidget& list)
     narrowToFit(widths, ColumnWidths{}, available);
     for (std::size_t column = 0; column < widths.size(); ++column)
         list.setColumnWidth(static_cast<int>(column), widths[column]);
+    header.setStretchLastSection(true);
 }
 
 // Fits the survey's columns again whenever the list's width changes: when the

@@ -241,14 +241,15 @@ TEST_F(SiteSurveyTest, TheColumnsFitTheList)
         std::function<void()> act;
         bool textsWhole;
     } cases[] = {
-        {"before any search", [] {}, true},
+        {"before any search", nullptr, true},
         {"the networks in range", [&] { search(pagesWorld()); }, true},
         {"a name of 32 characters", [&] { search(longName); }, false},
         {"the long name, the window made wider", [&] { window_.resize(windowSize + QSize(300, 0)); }, true},
     };
     for (const auto& [what, act, textsWhole] : cases) {
         SCOPED_TRACE(what);
-        act();
+        if (act)
+            act();
         QCoreApplication::processEvents();
 
         QHeaderView& header = *list().header();
@@ -266,6 +267,12 @@ TEST_F(SiteSurveyTest, TheColumnsFitTheList)
             total += header.sectionSize(column);
         }
         EXPECT_LE(total, list().viewport()->width());
+        if (act == nullptr) {
+            // The empty list has room for every column's own width.
+            const int ownWidths[] = {100, 100, 53, 53, 53, 96};
+            for (int column = 0; column < header.count(); ++column)
+                EXPECT_GE(header.sectionSize(column), ownWidths[column]) << "column " << column;
+        }
         EXPECT_EQ(list().horizontalScrollBar()->maximum(), 0);
         // The scroll bar follows its range at the list's next layout pass.
         QCoreApplication::processEvents();
