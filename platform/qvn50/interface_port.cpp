@@ -30,7 +30,8 @@ std::unique_ptr<InterfacePort> InterfacePort::open(unsigned interfaceIndex, uint
         error = kQvnErrorInvalidHandle;
         return nullptr;
     }
-    int socketFd = openPacketSocket(interfaceIndex, error);
+    bool ownFramesArrive = false;
+    int socketFd = openPacketSocket(interfaceIndex, ownFramesArrive, error);
     if (socketFd < 0)
         return nullptr;
     int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -39,12 +40,15 @@ std::unique_ptr<InterfacePort> InterfacePort::open(unsigned interfaceIndex, uint
         error = kQvnErrorGenFailure;
         return nullptr;
     }
-    return std::unique_ptr<InterfacePort>(new InterfacePort(address, interfaceIndex, socketFd, wakeFd));
+    return std::unique_ptr<InterfacePort>(
+        new InterfacePort(address, interfaceIndex, socketFd, ownFramesArrive, wakeFd));
 }
 
-InterfacePort::InterfacePort(const MacAddress& address, unsigned interfaceIndex, int socketFd, int wakeFd)
+InterfacePort::InterfacePort(const MacAddress& address, unsigned interfaceIndex, int socketFd, bool ownFramesArrive,
+                             int wakeFd)
     : PacketPort(address), interfaceIndex_(interfaceIndex), socket_(socketFd), wake_(wakeFd),
-      ring_(kRingSlots), sends_(std::make_shared<SendQueue>(socketFd)), receiver_([this] { receiveLoop(); })
+      ring_(kRingSlots, ownFramesArrive), sends_(std::make_shared<SendQueue>(socketFd)),
+      receiver_([this] { receiveLoop(); })
 {
 }
 

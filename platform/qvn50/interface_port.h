@@ -32,7 +32,7 @@ public:
     bool setFilter(uint32_t filter) override;
 
 private:
-    InterfacePort(const MacAddress& address, unsigned interfaceIndex, int socketFd, int wakeFd);
+    InterfacePort(const MacAddress& address, unsigned interfaceIndex, int socketFd, bool ownFramesArrive, int wakeFd);
     void readsQueued() override;
     void receiveLoop();
     void wake();

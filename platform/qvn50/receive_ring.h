@@ -7,6 +7,7 @@
 
 #include "platform/qvn50/packet_port.h"
 
+#include <linux/if_packet.h>
 #include <sys/socket.h>
 
 #include <memory>
@@ -16,14 +17,17 @@ namespace qvn {
 
 class ReceiveRing {
 public:
-    explicit ReceiveRing(size_t slots);
+    // dropOwnFrames: the socket hands back the frames this machine sends, and
+    // the ring leaves them out by the PACKET_OUTGOING type of their source
+    // address.
+    ReceiveRing(size_t slots, bool dropOwnFrames);
 
     bool empty() const { return count_ == 0; }
     bool full() const { return count_ == slots_; }
     // Takes what the socket holds, without waiting, into the free slots after
     // the newest frame, at most most of them and no further than the end of
-    // the ring. Returns how many frames came; 0 also for a socket error, which
-    // the call takes off the socket.
+    // the ring. Returns how many frames came, those left out included; 0 also
+    // for a socket error, which the call takes off the socket.
     size_t receiveFrom(int socket, size_t most);
     // The oldest frames, up to the end of the ring (the rest follow once these
     // are released).
@@ -40,6 +44,7 @@ private:
     std::unique_ptr<uint8_t[]> bytes_;
     std::unique_ptr<iovec[]> vectors_;
     std::unique_ptr<mmsghdr[]> messages_;
+    std::unique_ptr<sockaddr_ll[]> sources_;  // null: no source addresses asked for
     std::unique_ptr<ArrivedFrame[]> frames_;
     size_t first_ = 0;
     size_t count_ = 0;

@@ -6,12 +6,15 @@
 #include "platform/qv12app/qv12app.h"
 #include "platform/qvn50/interface_mac.h"
 #include "platform/qvn50/qvn50.h"
+#include "platform/qvn50/receive_ring.h"
 #include "tests/qvn50/driver_requests.h"
 #include "tests/qvn50/tap_device.h"
 #include "tests/qvn50/veth_pair.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <linux/if_ether.h>
 #include <net/if.h>
 #include <poll.h>
 #include <unistd.h>
@@ -40,6 +43,22 @@ int promiscuity(const std::string& name)
         return -1;
     const auto at = details.find("promiscuity ");
     return at == std::string::npos ? -1 : std::stoi(details.substr(at + 12));
+}
+
+// A packet socket of the test's own on the interface, taking every frame of
+// it, the frames this machine sends included.
+int packetSocketOn(const char* interface)
+{
+    const int fd = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(ETH_P_ALL));
+    sockaddr_ll address{};
+    address.sll_family = AF_PACKET;
+    address.sll_protocol = htons(ETH_P_ALL);
+    address.sll_ifindex = static_cast<int>(if_nametoindex(interface));
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 WLAdapterInfo adapterNamed(const std::string& name)
@@ -183,6 +202,43 @@ TEST_F(InterfaceTest, FramesWaitForReadsInOrderAndABindingKeepsNoneWhileItsFilte
     EXPECT_EQ(QVN_CloseBinding(binding), 1);
     EXPECT_EQ(QVN_PacketReadEx(binding, &packets[0], nullptr, &reads[0], countCompletion), 0) << "closed";
     EXPECT_EQ(QVN_GetLastError(), kQvnErrorInvalidHandle);
+}
+
+// Where the kernel hands a socket the frames this machine sends (before Linux
+// 4.20), the receive ring leaves them out by their type; the frames among
+// them come whole and in order.
+TEST_F(InterfaceTest, ReceiveRingLeavesOutTheFramesThisMachineSends)
+{
+    const int listener = packetSocketOn("qvn1");
+    const int own = packetSocketOn("qvn1");
+    const int peer = packetSocketOn("qvn0");
+    ASSERT_TRUE(listener >= 0 && own >= 0 && peer >= 0);
+    // Every third frame goes out of the listener's own interface.
+    constexpr int kFrames = 12;
+    std::vector<std::vector<uint8_t>> fromPeer;
+    for (int i = 0; i < kFrames; ++i) {
+        std::vector<uint8_t> frame(60 + i, static_cast<uint8_t>(i));
+        std::memset(frame.data(), 0xFF, 6);
+        frame[12] = 0x60;
+        const bool ours = i % 3 == 1;
+        ASSERT_EQ(send(ours ? own : peer, frame.data(), frame.size(), 0), static_cast<ssize_t>(frame.size()));
+        if (!ours)
+            fromPeer.push_back(frame);
+    }
+    qvn::ReceiveRing ring(2 * kFrames, true);
+    size_t taken = 0;
+    pollfd readable{listener, POLLIN, 0};
+    while (taken < kFrames && poll(&readable, 1, 5000) == 1)
+        taken += ring.receiveFrom(listener, 2 * kFrames);
+    EXPECT_EQ(taken, size_t(kFrames));
+    const auto kept = ring.oldest();
+    ASSERT_EQ(kept.size(), fromPeer.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_EQ(kept[i].length, fromPeer[i].size()) << "frame " << i;
+        EXPECT_EQ(0, std::memcmp(kept[i].bytes, fromPeer[i].data(), fromPeer[i].size())) << "frame " << i;
+    }
+    for (int fd : {listener, own, peer})
+        close(fd);
 }
 
 TEST_F(InterfaceTest, SendOfAThreadThatNeverWaitsStillCompletes)
