@@ -15,6 +15,19 @@ bool addressIs(const uint8_t* bytes, const MacAddress& address)
     return std::memcmp(bytes, address.data(), address.size()) == 0;
 }
 
+// The completion of read, whose packet holds as much of a frame of length
+// bytes as fits.
+CompletionQueue::Completion finishRead(const PendingRead& read, uint32_t length)
+{
+    QVRAS_PACKET* packet = read.packet;
+    const uint32_t copied = std::min({length, read.bufferSize, kQvnMaxFrameLength});
+    packet->length = copied;
+    packet->status = copied < length ? kQvnErrorMoreData : 0;
+    if (read.bytesDone)
+        *read.bytesDone = copied;
+    return {read.routine, 0, copied, read.overlapped, packet};
+}
+
 } // namespace
 
 void PendingSend::complete(uint32_t error) const
@@ -170,20 +183,53 @@ size_t PacketPort::postTaken()
         const bool posted = queue->postAll(run, [&](size_t i) {
             const PendingRead& read = taken_[done + i].read;
             const ArrivedFrame& frame = *taken_[done + i].frame;
-            QVRAS_PACKET* packet = read.packet;
-            const uint32_t copied = std::min({frame.length, packet->bufferSize, kQvnMaxFrameLength});
-            std::memcpy(packet->frame, frame.bytes, copied);
-            packet->length = copied;
-            packet->status = copied < frame.length ? kQvnErrorMoreData : 0;
-            if (read.bytesDone)
-                *read.bytesDone = copied;
-            return CompletionQueue::Completion{read.routine, 0, copied, read.overlapped, packet};
+            std::memcpy(read.packet->frame, frame.bytes, std::min({frame.length, read.bufferSize, kQvnMaxFrameLength}));
+            return finishRead(read, frame.length);
         });
         if (!posted)
             return done;
         done += run;
     }
     return done;
+}
+
+std::optional<size_t> PacketPort::receiveIntoOwnReads(size_t most, const FillReads& fill)
+{
+    std::lock_guard delivering(delivering_);
+    CompletionQueue* own = currentCompletionQueue().get();
+    filling_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        while (filling_.size() < most && !reads_.empty() && reads_.front().queue == own
+               && reads_.front().bufferSize >= kQvnMaxFrameLength) {
+            filling_.push_back(reads_.front());
+            reads_.pop_front();
+        }
+    }
+    if (filling_.empty())
+        return std::nullopt;
+    fillBuffers_.clear();
+    for (const PendingRead& read : filling_)
+        fillBuffers_.push_back(read.packet->frame);
+    fillLengths_.resize(filling_.size());
+    const size_t count = fill(fillBuffers_, fillLengths_.data());
+    size_t kept = 0;
+    {
+        std::lock_guard lock(mutex_);
+        for (size_t i = 0; i < count; ++i) {
+            if (!wanted({fillBuffers_[i], fillLengths_[i]}))
+                continue;
+            // A frame after one left out moves to the read before it, so the
+            // reads keep taking frames in their order.
+            if (kept != i)
+                std::memcpy(fillBuffers_[kept], fillBuffers_[i], std::min(fillLengths_[i], kQvnMaxFrameLength));
+            fillLengths_[kept++] = fillLengths_[i];
+        }
+        // The reads left without a frame go back to the front, in order.
+        reads_.insert(reads_.begin(), filling_.begin() + static_cast<std::ptrdiff_t>(kept), filling_.end());
+    }
+    own->postAll(kept, [&](size_t i) { return finishRead(filling_[i], fillLengths_[i]); });
+    return count;
 }
 
 } // namespace qvn

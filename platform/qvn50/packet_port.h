@@ -11,10 +11,12 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace qvn {
 
@@ -39,6 +41,7 @@ struct PendingSend {
 // through that thread's queue, which the port keeps while the read waits.
 struct PendingRead {
     QVRAS_PACKET* packet;
+    uint32_t bufferSize;  // the packet's, as the read was queued
     uint32_t* bytesDone;
     QvnOverlapped* overlapped;
     QvnCompletionRoutine routine;
@@ -82,6 +85,20 @@ public:
     // moment is finished first, then withdrawn the same way.
     void cancelRead(const QVRAS_PACKET* packet);
     void disableLoopback(const MacAddress& source);
+    // -1 for a port that hands frames to the reads as they arrive. Otherwise
+    // a descriptor that becomes readable when frames arrive: a thread waiting
+    // for the completions of reads it queued here watches it, and takes the
+    // frames itself (takeArrivedFrames).
+    virtual int arrivalHandle() const { return -1; }
+    // Takes the frames that have arrived and hands them to the reads, on the
+    // calling thread; false when nothing moved. canTakeMore is false while
+    // the port takes no more frames (reads are missing and the frames it took
+    // fill its room): its arrivals are then not worth a wake.
+    virtual bool takeArrivedFrames(bool& canTakeMore)
+    {
+        canTakeMore = false;
+        return false;
+    }
 
 protected:
     // A frame arrived from the link: the oldest queued read takes it when the
@@ -91,6 +108,15 @@ protected:
     // were handled (taken by reads, or left out by the filter); the frames
     // after those wait for reads queued later.
     size_t receive(std::span<const ArrivedFrame> frames);
+    // Frames straight from the link into the oldest queued reads, while these
+    // are the calling thread's own and take a frame of any length: fill
+    // receives at most one frame into each buffer (kQvnMaxFrameLength bytes,
+    // the reads' own), in order, writes each frame's own length, 0 for one to
+    // leave out, and returns how many came. The completions wait for the
+    // calling thread. Returns how many frames came; none when the oldest
+    // queued read is not the calling thread's or no read is queued.
+    using FillReads = std::function<size_t(std::span<uint8_t* const> buffers, uint32_t* lengths)>;
+    std::optional<size_t> receiveIntoOwnReads(size_t most, const FillReads& fill);
     // A read was queued on a port that had none.
     virtual void readsQueued() {}
 
@@ -122,6 +148,11 @@ private:
     // order and a cancel never returns while its read is being filled.
     std::mutex delivering_;
     std::vector<TakenRead> taken_;  // under delivering_
+    // The reads receiveIntoOwnReads fills, their buffers and the frames'
+    // lengths (under delivering_).
+    std::vector<PendingRead> filling_;
+    std::vector<uint8_t*> fillBuffers_;
+    std::vector<uint32_t> fillLengths_;
 };
 
 } // namespace qvn

@@ -204,6 +204,78 @@ TEST_F(InterfaceTest, FramesWaitForReadsInOrderAndABindingKeepsNoneWhileItsFilte
     EXPECT_EQ(QVN_GetLastError(), kQvnErrorInvalidHandle);
 }
 
+// A thread that waits for its reads takes their frames off the socket
+// itself, many at a time; frames its filter drops among them leave the reads
+// in order, each read with the next frame that passes.
+TEST_F(InterfaceTest, AWaitingReaderTakesItsFramesInOrderWithoutThoseItsFilterDrops)
+{
+    const int32_t binding = QVN_OpenBinding(pair->handleB());
+    ASSERT_NE(binding, 0);
+    uint8_t macB[6];
+    ASSERT_TRUE(readInterfaceMac(if_nametoindex("qvn1"), macB));
+    ASSERT_EQ(setPacketFilter(binding, NDIS_PACKET_TYPE_DIRECTED), 0);
+    constexpr int kReads = 40;
+    std::vector<QVRAS_PACKET> packets(kReads);
+    std::vector<QvnOverlapped> reads(kReads);
+    for (int i = 0; i < kReads; ++i) {
+        packets[i].bufferSize = kQvnMaxFrameLength;
+        ASSERT_TRUE(QVN_PacketReadEx(binding, &packets[i], nullptr, &reads[i], countCompletion));
+    }
+    QvnSleepEx(1, true);  // from now on this thread takes the binding's frames
+
+    // Every other frame is for another address; all wait in the socket when
+    // this thread next takes frames (its sends go out as it starts to wait).
+    std::vector<std::vector<uint8_t>> frames(2 * kReads, std::vector<uint8_t>(60, 0));
+    std::vector<QvnOverlapped> sent(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const uint8_t other[6] = {0x02, 0, 0, 0, 0, 0x99};
+        std::memcpy(frames[i].data(), i % 2 == 0 ? macB : other, 6);
+        frames[i][12] = 0x60;
+        frames[i][20] = static_cast<uint8_t>(i);
+        ASSERT_TRUE(QVN_PacketSendEx(pair->handleA(), frames[i].data(), 60, nullptr, &sent[i], countCompletion));
+    }
+    ASSERT_TRUE(awaitCompletions(kReads + static_cast<int>(frames.size()))) << completions;
+    for (int i = 0; i < kReads; ++i) {
+        ASSERT_EQ(packets[i].length, 60u) << "read " << i;
+        ASSERT_EQ(packets[i].status, 0u) << "read " << i;
+        ASSERT_EQ(0, std::memcmp(packets[i].frame, frames[2 * i].data(), 60)) << "read " << i;
+    }
+    EXPECT_EQ(QVN_CloseBinding(binding), 1);
+}
+
+// A reader that took its frames while it waited and then stops waiting still
+// gets its reads filled: the driver's receiver takes over.
+TEST_F(InterfaceTest, ReadsOfAReaderThatStopsWaitingAreStillFilled)
+{
+    const int32_t binding = QVN_OpenBinding(pair->handleB());
+    ASSERT_NE(binding, 0);
+    ASSERT_EQ(setPacketFilter(binding, NDIS_PACKET_TYPE_BROADCAST), 0);
+    QVRAS_PACKET packet{};
+    packet.bufferSize = kQvnMaxFrameLength;
+    QvnOverlapped read{};
+    read.event = QvnCreateEvent(true, false);
+    uint32_t bytesDone = 0;
+    std::promise<void> waited, released;
+    std::thread reader([&] {
+        EXPECT_TRUE(QVN_PacketReadEx(binding, &packet, &bytesDone, &read, countCompletion));
+        QvnSleepEx(1, true);
+        waited.set_value();
+        released.get_future().wait();  // no alertable wait any more
+    });
+    waited.get_future().wait();
+    std::vector<uint8_t> frame(60, 0xFF);
+    QvnOverlapped sent{};
+    ASSERT_TRUE(QVN_PacketSendEx(pair->handleA(), frame.data(), frame.size(), nullptr, &sent, countCompletion));
+    ASSERT_TRUE(awaitCompletions(1));
+    EXPECT_EQ(QvnWaitForEvent(read.event, 5000, false), kQvnWaitObject);
+    EXPECT_EQ(read.status, 0u);
+    EXPECT_EQ(bytesDone, 60u);
+    released.set_value();
+    reader.join();
+    QvnCloseEvent(read.event);
+    EXPECT_EQ(QVN_CloseBinding(binding), 1);
+}
+
 // Where the kernel hands a socket the frames this machine sends (before Linux
 // 4.20), the receive ring leaves them out by their type; the frames among
 // them come whole and in order.
@@ -225,11 +297,12 @@ TEST_F(InterfaceTest, ReceiveRingLeavesOutTheFramesThisMachineSends)
         if (!ours)
             fromPeer.push_back(frame);
     }
-    qvn::ReceiveRing ring(2 * kFrames, true);
+    qvn::FrameBatch batch(true);
+    qvn::ReceiveRing ring(2 * kFrames);
     size_t taken = 0;
     pollfd readable{listener, POLLIN, 0};
     while (taken < kFrames && poll(&readable, 1, 5000) == 1)
-        taken += ring.receiveFrom(listener, 2 * kFrames);
+        taken += ring.receiveFrom(batch, listener, 2 * kFrames);
     EXPECT_EQ(taken, size_t(kFrames));
     const auto kept = ring.oldest();
     ASSERT_EQ(kept.size(), fromPeer.size());
