@@ -19,6 +19,15 @@ bool addressIs(const uint8_t* bytes, const MacAddress& address)
     return std::memcmp(bytes, address.data(), address.size()) == 0;
 }
 
+// The capture thread alone changes the counters while other threads read
+// them: a plain store publishes each new value without a locked add, and its
+// release keeps the good bytes ahead of the good count.
+template <typename T>
+void add(std::atomic<T>& counter, T amount)
+{
+    counter.store(counter.load(std::memory_order_relaxed) + amount, std::memory_order_release);
+}
+
 // Every byte from offset period on equals the byte period places before it:
 // one comparison of the bytes with themselves, shifted.
 bool repeatsEvery(std::span<const uint8_t> bytes, size_t period)
@@ -118,7 +127,7 @@ void FrameClassifier::ClassifyFrame(uint8_t* frame, uint32_t length, ClassifierE
     if (patterns_.expected && !beginsWith(payload, patterns_.expected))
         return;
     if (options_.checkBad && isBad(frame, length)) {
-        ++bad_;
+        add(bad_, 1u);
         events.reportFrame(frame, length, {false, good_, lost_, lossMark_});
         return;
     }
@@ -126,8 +135,8 @@ void FrameClassifier::ClassifyFrame(uint8_t* frame, uint32_t length, ClassifierE
         checkLost(frame);
     // Bytes before the count: a reader that takes the count first never sees
     // a good frame whose bytes are missing from the total.
-    goodBytes_ += length;
-    ++good_;
+    add(goodBytes_, uint64_t{length});
+    add(good_, 1u);
     events.reportFrame(frame, length, {true, good_, lost_, lossMark_});
     lossMark_ = false;
     if (options_.autoStopCount && good_ + bad_ + lost_ >= options_.autoStopCount)
@@ -171,7 +180,7 @@ void FrameClassifier::checkLost(const uint8_t* frame)
         const auto expected = static_cast<uint16_t>(lastSequence_ + 1);
         const auto gap = static_cast<uint16_t>(sequence - expected);
         if (gap) {
-            lost_ += gap;
+            add(lost_, uint32_t{gap});
             lossMark_ = true;
         }
     }
