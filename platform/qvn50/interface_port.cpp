@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace qvn {
@@ -20,6 +21,7 @@ namespace {
 constexpr size_t kReceiveBatch = 256;
 // Frames received while the reading thread is late: two receive batches.
 constexpr size_t kRingSlots = 2 * kReceiveBatch;
+constexpr size_t kLeastDirectBatch = 16;
 // How long the receiver thread leaves the frames to a reader that took them in
 // its last wait. A capture waits at least every 50 ms; a reader that stops
 // waiting gets its frames from the receiver thread after this.
@@ -109,7 +111,10 @@ bool InterfacePort::takeArrivedFrames(bool& canTakeMore)
         auto fill = [this](std::span<uint8_t* const> buffers, uint32_t* lengths) {
             return batch_.receive(socket_, buffers, kQvnMaxFrameLength, lengths);
         };
-        if (const auto received = receiveIntoOwnReads(kReceiveBatch, fill)) {
+        if (const auto received = receiveIntoOwnReads(directBatch_, fill)) {
+            // Room for twice the frames the last receive brought: a trickle
+            // of frames costs no preparation of a full batch.
+            directBatch_ = std::clamp(2 * *received, kLeastDirectBatch, kReceiveBatch);
             canTakeMore = true;
             return *received > 0 || moved;
         }

@@ -63,6 +63,7 @@ private:
     // filter switch never meets a frame half received.
     std::mutex receiving_;
     FrameBatch batch_;  // under receiving_
+    size_t directBatch_ = FrameBatch::kMostFrames;  // reads a waiting reader's receive fills, under receiving_
     ReceiveRing ring_;  // under receiving_
     std::shared_ptr<SendQueue> sends_;
     std::thread receiver_;

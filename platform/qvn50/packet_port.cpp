@@ -195,23 +195,23 @@ size_t PacketPort::postTaken()
 
 std::optional<size_t> PacketPort::receiveIntoOwnReads(size_t most, const FillReads& fill)
 {
+    // Held throughout, so no read taken part in here is cancelled or dropped
+    // meanwhile; reads queued meanwhile go behind them.
     std::lock_guard delivering(delivering_);
     CompletionQueue* own = currentCompletionQueue().get();
-    filling_.clear();
+    fillBuffers_.clear();
     {
         std::lock_guard lock(mutex_);
-        while (filling_.size() < most && !reads_.empty() && reads_.front().queue == own
-               && reads_.front().bufferSize >= kQvnMaxFrameLength) {
-            filling_.push_back(reads_.front());
-            reads_.pop_front();
+        for (size_t i = 0; i < std::min(most, reads_.size()); ++i) {
+            const PendingRead& read = reads_[i];
+            if (read.queue != own || read.bufferSize < kQvnMaxFrameLength)
+                break;
+            fillBuffers_.push_back(read.packet->frame);
         }
     }
-    if (filling_.empty())
+    if (fillBuffers_.empty())
         return std::nullopt;
-    fillBuffers_.clear();
-    for (const PendingRead& read : filling_)
-        fillBuffers_.push_back(read.packet->frame);
-    fillLengths_.resize(filling_.size());
+    fillLengths_.resize(fillBuffers_.size());
     const size_t count = fill(fillBuffers_, fillLengths_.data());
     size_t kept = 0;
     {
@@ -225,8 +225,9 @@ std::optional<size_t> PacketPort::receiveIntoOwnReads(size_t most, const FillRea
                 std::memcpy(fillBuffers_[kept], fillBuffers_[i], std::min(fillLengths_[i], kQvnMaxFrameLength));
             fillLengths_[kept++] = fillLengths_[i];
         }
-        // The reads left without a frame go back to the front, in order.
-        reads_.insert(reads_.begin(), filling_.begin() + static_cast<std::ptrdiff_t>(kept), filling_.end());
+        // The reads that took a frame leave the queue; the rest stay first.
+        filling_.assign(reads_.begin(), reads_.begin() + static_cast<std::ptrdiff_t>(kept));
+        reads_.erase(reads_.begin(), reads_.begin() + static_cast<std::ptrdiff_t>(kept));
     }
     own->postAll(kept, [&](size_t i) { return finishRead(filling_[i], fillLengths_[i]); });
     return count;

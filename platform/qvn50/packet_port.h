@@ -148,8 +148,8 @@ private:
     // order and a cancel never returns while its read is being filled.
     std::mutex delivering_;
     std::vector<TakenRead> taken_;  // under delivering_
-    // The reads receiveIntoOwnReads fills, their buffers and the frames'
-    // lengths (under delivering_).
+    // The reads receiveIntoOwnReads completes, the buffers it fills and the
+    // frames' lengths (under delivering_).
     std::vector<PendingRead> filling_;
     std::vector<uint8_t*> fillBuffers_;
     std::vector<uint32_t> fillLengths_;
