@@ -91,6 +91,15 @@ protected:
     static inline std::string whyNot;
 };
 
+// An operation of a thread that does not wait through the driver meanwhile
+// still finishes: its event is set within 5 s, with bytes done.
+void expectFinishedMeanwhile(const QvnOverlapped& overlapped, const uint32_t& bytesDone, uint32_t bytes)
+{
+    EXPECT_EQ(QvnWaitForEvent(overlapped.event, 5000, false), kQvnWaitObject);
+    EXPECT_EQ(overlapped.status, 0u);
+    EXPECT_EQ(bytesDone, bytes);
+}
+
 // Waits, running completions, until count completions have run or 5 s have passed.
 bool awaitCompletions(int count)
 {
@@ -267,9 +276,7 @@ TEST_F(InterfaceTest, ReadsOfAReaderThatStopsWaitingAreStillFilled)
     QvnOverlapped sent{};
     ASSERT_TRUE(QVN_PacketSendEx(pair->handleA(), frame.data(), frame.size(), nullptr, &sent, countCompletion));
     ASSERT_TRUE(awaitCompletions(1));
-    EXPECT_EQ(QvnWaitForEvent(read.event, 5000, false), kQvnWaitObject);
-    EXPECT_EQ(read.status, 0u);
-    EXPECT_EQ(bytesDone, 60u);
+    expectFinishedMeanwhile(read, bytesDone, 60);
     released.set_value();
     reader.join();
     QvnCloseEvent(read.event);
@@ -327,9 +334,7 @@ TEST_F(InterfaceTest, SendOfAThreadThatNeverWaitsStillCompletes)
         // The sending thread never waits through the driver.
         checked.get_future().wait();
     });
-    EXPECT_EQ(QvnWaitForEvent(sent.event, 5000, false), kQvnWaitObject);
-    EXPECT_EQ(sent.status, 0u);
-    EXPECT_EQ(bytesDone, 60u);
+    expectFinishedMeanwhile(sent, bytesDone, 60);
     checked.set_value();
     sender.join();
     QvnCloseEvent(sent.event);
