@@ -19,6 +19,7 @@ namespace {
 // 256: half of the reads a capture keeps queued, so one receive call and one
 // wake of the reading thread serve more frames each.
 constexpr size_t kReceiveBatch = 256;
+static_assert(kReceiveBatch <= FrameBatch::kMostFrames);
 // Frames received while the reading thread is late: two receive batches.
 constexpr size_t kRingSlots = 2 * kReceiveBatch;
 constexpr size_t kLeastDirectBatch = 16;
@@ -53,7 +54,7 @@ std::unique_ptr<InterfacePort> InterfacePort::open(unsigned interfaceIndex, uint
 InterfacePort::InterfacePort(const MacAddress& address, unsigned interfaceIndex, int socketFd, bool ownFramesArrive,
                              int wakeFd)
     : PacketPort(address), interfaceIndex_(interfaceIndex), socket_(socketFd), wake_(wakeFd),
-      batch_(ownFramesArrive), ring_(kRingSlots), sends_(std::make_shared<SendQueue>(socketFd)),
+      batch_(ownFramesArrive), directBatch_(kReceiveBatch), ring_(kRingSlots), sends_(std::make_shared<SendQueue>(socketFd)),
       receiver_([this] { receiveLoop(); })
 {
 }
@@ -167,11 +168,15 @@ bool InterfacePort::handRingFrames()
 void InterfacePort::receiveLoop()
 {
     while (!stopping_) {
-        // While a reader takes the frames in its waits, only a stop wakes
-        // this thread before the standby ends.
+        // While a reader takes the frames in its waits, this thread waits
+        // only for a stop or the end of the standby.
+        const Clock::time_point now = Clock::now();
         const Clock::time_point standby = standbyEnd();
+        int waitMs = -1;
         bool watchSocket = false;
-        if (Clock::now() >= standby) {
+        if (now < standby) {
+            waitMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(standby - now).count());
+        } else {
             bool moved = false;
             {
                 std::lock_guard lock(receiving_);
@@ -184,10 +189,6 @@ void InterfacePort::receiveLoop()
         // Nothing to move: wait for frames while the ring has room, and for
         // reads. A full ring leaves the socket out of the wait, so frames then
         // wait in the kernel and cost the sender no wake of this thread.
-        int waitMs = -1;
-        if (!watchSocket && Clock::now() < standby)
-            waitMs = static_cast<int>(
-                std::chrono::ceil<std::chrono::milliseconds>(standby - Clock::now()).count());
         pollfd fds[2] = {{wake_, POLLIN, 0}, {watchSocket ? socket_ : -1, POLLIN, 0}};
         if (poll(fds, 2, waitMs) < 0 && errno != EINTR)
             return;

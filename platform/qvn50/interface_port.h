@@ -63,7 +63,9 @@ private:
     // filter switch never meets a frame half received.
     std::mutex receiving_;
     FrameBatch batch_;  // under receiving_
-    size_t directBatch_ = FrameBatch::kMostFrames;  // reads a waiting reader's receive fills, under receiving_
+    // How many reads a waiting reader's next receive makes room for (under
+    // receiving_).
+    size_t directBatch_;
     ReceiveRing ring_;  // under receiving_
     std::shared_ptr<SendQueue> sends_;
     std::thread receiver_;
