@@ -3,7 +3,9 @@
 // One binding of an adapter as the driver sees it: the adapter's address, the
 // binding's own software packet filter and the reads queued on it. Every
 // binding of an adapter sees every frame of its link through its own filter.
-// Subclasses put frames on their link and hand arriving frames to receive().
+// Subclasses put frames on their link and hand arriving frames to receive(),
+// or receive them straight into a waiting reader's reads
+// (receiveIntoOwnReads).
 
 #include "platform/qvn50/completion_queue.h"
 #include "platform/qvn50/qvn50.h"
