@@ -1,6 +1,7 @@
 #include "packettest/frame_classifier.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 
@@ -18,21 +19,58 @@ bool addressIs(const uint8_t* bytes, const MacAddress& address)
     return std::memcmp(bytes, address.data(), address.size()) == 0;
 }
 
+// The capture thread alone changes the counters while other threads read
+// them: a plain store publishes each new value without a locked add, and its
+// release keeps the good bytes ahead of the good count.
+template <typename T>
+void add(std::atomic<T>& counter, T amount)
+{
+    counter.store(counter.load(std::memory_order_relaxed) + amount, std::memory_order_release);
+}
+
+// Every byte from offset period on equals the byte period places before it:
+// one comparison of the bytes with themselves, shifted.
+bool repeatsEvery(std::span<const uint8_t> bytes, size_t period)
+{
+    return bytes.size() <= period || std::memcmp(bytes.data() + period, bytes.data(), bytes.size() - period) == 0;
+}
+
+// 0, 1, …, 255, 0, 1, …, 254: the first 256 bytes of a counting payload, from
+// any first byte, are one stretch of it.
+constexpr auto kCountingBytes = [] {
+    std::array<uint8_t, 2 * 256 - 1> bytes{};
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(i);
+    return bytes;
+}();
+
+// Every byte equals value.
+bool everyByteIs(std::span<const uint8_t> payload, uint8_t value)
+{
+    return payload.empty() || (payload[0] == value && repeatsEvery(payload, 1));
+}
+
+// Byte i equals (first + i) mod 256: the counting bytes from first on, and
+// after them the same again every 256 bytes.
+bool countsFrom(std::span<const uint8_t> payload, uint8_t first)
+{
+    const size_t head = std::min<size_t>(payload.size(), 256);
+    return std::memcmp(payload.data(), kCountingBytes.data() + first, head) == 0 && repeatsEvery(payload, 256);
+}
+
+// Whether the payload holds what a frame of the pattern carries; patterns
+// other than 0 to 3 never match. Bytes are compared many at a time.
 bool payloadMatchesPattern(int8_t pattern, std::span<const uint8_t> payload)
 {
-    auto all = [&](uint8_t value) { return std::all_of(payload.begin(), payload.end(), [value](uint8_t b) { return b == value; }); };
     switch (pattern) {
     case kPatternZeros:
-        return all(0x00);
+        return everyByteIs(payload, 0x00);
     case kPatternOnes:
-        return all(0xFF);
+        return everyByteIs(payload, 0xFF);
     case kPatternCounting:
-        for (size_t i = 0; i < payload.size(); ++i)
-            if (payload[i] != static_cast<uint8_t>(payload[0] + i))
-                return false;
-        return true;
+        return payload.empty() || countsFrom(payload, payload[0]);
     case kPatternFill:
-        return payload.empty() || all(payload[0]);
+        return payload.empty() || everyByteIs(payload, payload[0]);
     default:
         return false;
     }
@@ -89,7 +127,7 @@ void FrameClassifier::ClassifyFrame(uint8_t* frame, uint32_t length, ClassifierE
     if (patterns_.expected && !beginsWith(payload, patterns_.expected))
         return;
     if (options_.checkBad && isBad(frame, length)) {
-        ++bad_;
+        add(bad_, 1u);
         events.reportFrame(frame, length, {false, good_, lost_, lossMark_});
         return;
     }
@@ -97,8 +135,8 @@ void FrameClassifier::ClassifyFrame(uint8_t* frame, uint32_t length, ClassifierE
         checkLost(frame);
     // Bytes before the count: a reader that takes the count first never sees
     // a good frame whose bytes are missing from the total.
-    goodBytes_ += length;
-    ++good_;
+    add(goodBytes_, uint64_t{length});
+    add(good_, 1u);
     events.reportFrame(frame, length, {true, good_, lost_, lossMark_});
     lossMark_ = false;
     if (options_.autoStopCount && good_ + bad_ + lost_ >= options_.autoStopCount)
@@ -107,12 +145,20 @@ void FrameClassifier::ClassifyFrame(uint8_t* frame, uint32_t length, ClassifierE
 
 bool FrameClassifier::isBad(const uint8_t* frame, uint32_t length)
 {
-    if (frame[kChecksumFlagOffset] && frame[kChecksumOffset] != testFrameChecksum(frame, length))
-        return true;
     const std::span<const uint8_t> payload(frame + kTestHeaderLength, length - kTestHeaderLength);
     const auto pattern = static_cast<int8_t>(frame[kPatternOffset]);
-    if (pattern != kPatternCustom)
-        return !payloadMatchesPattern(pattern, payload);
+    const bool checksummed = frame[kChecksumFlagOffset] != 0;
+    if (pattern != kPatternCustom) {
+        // A payload that holds its pattern sums to what the pattern gives, so
+        // its checksum needs no second pass over it. Either failure makes the
+        // frame bad, whichever is found first.
+        if (!payloadMatchesPattern(pattern, payload))
+            return true;
+        const PayloadShape shape{pattern, static_cast<uint32_t>(payload.size()), payload.empty() ? uint8_t{0} : payload[0]};
+        return checksummed && frame[kChecksumOffset] != testFrameChecksumWith(frame, shapedPayloadSum(shape));
+    }
+    if (checksummed && frame[kChecksumOffset] != testFrameChecksum(frame, length))
+        return true;
     if (!customReference_) {
         try {
             customReference_.emplace(payload.begin(), payload.end());
@@ -122,7 +168,7 @@ bool FrameClassifier::isBad(const uint8_t* frame, uint32_t length)
         return false;
     }
     return payload.size() < customReference_->size()
-        || !std::equal(customReference_->begin(), customReference_->end(), payload.begin());
+        || std::memcmp(payload.data(), customReference_->data(), customReference_->size()) != 0;
 }
 
 void FrameClassifier::checkLost(const uint8_t* frame)
@@ -134,7 +180,7 @@ void FrameClassifier::checkLost(const uint8_t* frame)
         const auto expected = static_cast<uint16_t>(lastSequence_ + 1);
         const auto gap = static_cast<uint16_t>(sequence - expected);
         if (gap) {
-            lost_ += gap;
+            add(lost_, uint32_t{gap});
             lossMark_ = true;
         }
     }

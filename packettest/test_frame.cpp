@@ -48,7 +48,28 @@ void writeCountingBytes(uint8_t* out, uint32_t count, uint8_t first)
 uint8_t testFrameChecksum(const uint8_t* frame, uint32_t length)
 {
     const uint32_t payload = length > kTestHeaderLength ? length - kTestHeaderLength : 0;
-    return static_cast<uint8_t>(byteSum(frame, kChecksumOffset) + byteSum(frame + kTestHeaderLength, payload));
+    return testFrameChecksumWith(frame, byteSum(frame + kTestHeaderLength, payload));
+}
+
+uint8_t testFrameChecksumWith(const uint8_t* frame, uint8_t payloadSum)
+{
+    return static_cast<uint8_t>(byteSum(frame, kChecksumOffset) + payloadSum);
+}
+
+uint8_t shapedPayloadSum(const PayloadShape& payload)
+{
+    const uint64_t n = payload.length;
+    switch (payload.pattern) {
+    case kPatternOnes:
+        return static_cast<uint8_t>(n * 0xFF);
+    case kPatternCounting:
+        // first + (first + 1) + … + (first + n - 1)
+        return static_cast<uint8_t>(n * payload.first + n * (n - 1) / 2);
+    case kPatternFill:
+        return static_cast<uint8_t>(n * payload.first);
+    default:
+        return 0;
+    }
 }
 
 void swapTestHeader(uint8_t* frame)
@@ -132,20 +153,9 @@ PayloadShape TestFrameBuilder::nextPayload(int32_t pattern, uint32_t length)
 
 uint8_t TestFrameBuilder::payloadSum(const PayloadShape& payload) const
 {
-    const uint32_t n = payload.length;
-    switch (payload.pattern) {
-    case kPatternOnes:
-        return static_cast<uint8_t>(n * 0xFF);
-    case kPatternCounting:
-        // first + (first + 1) + … + (first + n - 1)
-        return static_cast<uint8_t>(n * payload.first + n * (n - 1) / 2);
-    case kPatternFill:
-        return static_cast<uint8_t>(n * payload.first);
-    case kPatternCustom:
-        return byteSum(customPattern_.data(), std::min<uint32_t>(n, customPattern_.size()));
-    default:
-        return 0;
-    }
+    if (payload.pattern == kPatternCustom)
+        return byteSum(customPattern_.data(), std::min<uint32_t>(payload.length, customPattern_.size()));
+    return shapedPayloadSum(payload);
 }
 
 void TestFrameBuilder::writePayload(const PayloadShape& payload, uint8_t* out) const

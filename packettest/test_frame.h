@@ -63,6 +63,13 @@ struct PayloadShape {
     bool operator==(const PayloadShape&) const = default;
 };
 
+// Low 8 bits of the sum of the payload's bytes, for a pattern whose shape
+// gives every byte: zeros, ones, counting and fill.
+uint8_t shapedPayloadSum(const PayloadShape& payload);
+// Low 8 bits of the sum of bytes 0 to 22 and of payloadSum, the low 8 bits of
+// the sum of the payload's bytes.
+uint8_t testFrameChecksumWith(const uint8_t* frame, uint8_t payloadSum);
+
 class TestFrameBuilder {
 public:
     TestFrameBuilder(const TestFrameSettings& settings, std::span<const uint8_t> customPattern, uint32_t seed);

@@ -2,9 +2,10 @@
 // the benchmark's own, each figure beside a bare socket loop measured in the
 // same run: the transmit engine at interval 0 against a send() loop and a
 // sendmmsg() batch loop; and the capture engine against a bare recvmmsg()
-// loop: the highest paced rate each keeps pace with, the CPU time each uses at
-// a fixed rate, and a burst from the transmit engine. Also the classifier in
-// memory.
+// loop that judges each frame's payload as the engine does (compares it with
+// the bytes the sender put there): the highest paced rate each keeps pace
+// with, the CPU time each uses at a fixed rate, and a burst from the transmit
+// engine. Also the classifier in memory.
 
 #include "packettest/frame_classifier.h"
 #include "packettest/quadrel.h"
@@ -294,12 +295,15 @@ BENCHMARK(BM_TransmitAgainstBareLoops)->Arg(60)->Arg(1514)->Iterations(30)->Unit
 // they fell short and the receiver still kept pace, the senders were the
 // limit, and the row says so and gives no ratio for that round. The bare peer
 // is a single-thread recvmmsg() loop on a socket with the driver's receive
-// buffer.
+// buffer that judges every test frame's payload, as the engine checking for
+// bad frames does. Rows whose rounds were left out give no ratio from fewer
+// than five counted rounds.
 
 constexpr int kPacedSenders = 4;
 constexpr double kSenderReachNeeded = 0.99;
 constexpr int kCaptureBufferBytes = 64 << 20;  // as the driver asks for its capture sockets
 constexpr auto kSettleTime = std::chrono::milliseconds(200);
+constexpr size_t kFewestCountedRounds = 5;
 
 double threadCpuSeconds()
 {
@@ -358,8 +362,23 @@ public:
     virtual uint64_t end() = 0;
 };
 
+// 0, 1, …, 255, 0, 1, …: the payload of a counting test frame whose first
+// byte is b is the stretch of these bytes from b on.
+const std::array<uint8_t, quadrel::kMaxPayloadLength + 255>& countingBytes()
+{
+    static const auto bytes = [] {
+        std::array<uint8_t, quadrel::kMaxPayloadLength + 255> made{};
+        for (size_t i = 0; i < made.size(); ++i)
+            made[i] = static_cast<uint8_t>(i);
+        return made;
+    }();
+    return bytes;
+}
+
 // The bare peer: one thread, poll() and recvmmsg() in batches of 64, counting
-// the test frames.
+// the test frames whose payload holds the bytes their sender put there (the
+// counting pattern from the low byte of the frame's number on), compared
+// with them.
 class BareLoopReceiver : public PacedReceiver {
 public:
     void begin() override
@@ -400,14 +419,20 @@ private:
             const int n = recvmmsg(fd_, messages, kBatch, MSG_DONTWAIT, nullptr);
             size_t frames = 0;
             for (int i = 0; i < n; ++i)
-                if (isTestFrame(buffers[i].data(), messages[i].msg_len))
+                if (isIntactTestFrame(buffers[i].data(), messages[i].msg_len))
                     ++frames;
             received_ += frames;
         }
     }
-    static bool isTestFrame(const uint8_t* frame, size_t length)
+    static bool isIntactTestFrame(const uint8_t* frame, size_t length)
     {
-        return length >= quadrel::kTestHeaderLength && frame[16] == 0x24 && frame[17] == 0x5A && frame[18] == 0xED;
+        if (length < quadrel::kTestHeaderLength || length > quadrel::kMaxFrameLength || frame[16] != 0x24
+            || frame[17] != 0x5A || frame[18] != 0xED)
+            return false;
+        const uint8_t first = frame[quadrel::kSequenceOffset];
+        return std::memcmp(frame + quadrel::kTestHeaderLength, countingBytes().data() + first,
+                           length - quadrel::kTestHeaderLength)
+            == 0;
     }
 
     int fd_ = -1;
@@ -554,23 +579,41 @@ void setSpreadCounters(benchmark::State& state, const std::string& name, std::ve
     state.counters[name + "_max"] = values.back();
 }
 
+// The spread counters of a row's paired ratios, one per counted round, and
+// how many rounds counted; no ratio from fewer than five. When rounds were
+// left out the label says how many counted and why the others did not.
+void setCountedRatios(benchmark::State& state, const std::string& name, const std::vector<double>& ratios,
+                      int rounds, const std::string& whyLeftOut)
+{
+    state.counters["rounds_counted"] = static_cast<double>(ratios.size());
+    if (ratios.size() >= kFewestCountedRounds)
+        setSpreadCounters(state, name, ratios);
+    if (ratios.size() < static_cast<size_t>(rounds))
+        state.SetLabel(std::to_string(ratios.size()) + " of " + std::to_string(rounds) + " rounds counted ("
+                       + whyLeftOut + ")" + (ratios.size() < kFewestCountedRounds ? ": too few for a ratio" : ""));
+}
+
 // What the paced capture rows share: the capture engine on the far end of
-// the link, its bare peer, and 60-byte test frames.
+// the link, its bare peer, and test frames of one length.
 struct PacedCapture {
-    explicit PacedCapture(Link& l) : rx(QVRxCreate(&l.b)), engine(rx, false) {}
+    PacedCapture(Link& l, int64_t frameLength)
+        : rx(QVRxCreate(&l.b)),
+          frames(testFrames(1024, static_cast<int32_t>(frameLength - quadrel::kTestHeaderLength))), engine(rx, false)
+    {
+    }
     ~PacedCapture() { QVRxClose(rx); }
     PacedCapture(const PacedCapture&) = delete;
     PacedCapture& operator=(const PacedCapture&) = delete;
 
     void* rx;
-    const std::vector<std::vector<uint8_t>> frames = testFrames(1024, 36);
+    const std::vector<std::vector<uint8_t>> frames;
     BareLoopReceiver bare;
     EngineReceiver engine;
 };
 
-// Each round finds the highest rate of 60-byte frames that the bare loop and
-// the engine each keep pace with, one after the other (taking turns who goes
-// first); the ratio of the two in each round gives the spread.
+// Each round finds the highest rate of frames of the given length that the
+// bare loop and the engine each keep pace with, one after the other (taking
+// turns who goes first); the ratio of the two in each round gives the spread.
 void BM_CaptureHighestRateKeptPace(benchmark::State& state)
 {
     Link& l = link();
@@ -578,9 +621,9 @@ void BM_CaptureHighestRateKeptPace(benchmark::State& state)
         state.SkipWithError(l.whyNot.c_str());
         return;
     }
-    PacedCapture c(l);
+    PacedCapture c(l, state.range(0));
     std::vector<double> bareRates, engineRates, ratios;
-    int senderLimitedRounds = 0, round = 0;
+    int round = 0;
     for (auto _ : state) {
         RateSearch bareResult, engineResult;
         if (round++ % 2 == 0) {
@@ -592,25 +635,25 @@ void BM_CaptureHighestRateKeptPace(benchmark::State& state)
         }
         bareRates.push_back(bareResult.highest);
         engineRates.push_back(engineResult.highest);
-        if (bareResult.senderLimited || engineResult.senderLimited || bareResult.highest == 0)
-            ++senderLimitedRounds;
-        else
+        if (!bareResult.senderLimited && !engineResult.senderLimited && bareResult.highest > 0)
             ratios.push_back(engineResult.highest / bareResult.highest);
     }
     state.counters["recvmmsg_fps_median"] = median(bareRates);
     state.counters["engine_fps_median"] = median(engineRates);
-    if (!ratios.empty())
-        setSpreadCounters(state, "engine/recvmmsg", ratios);
-    if (senderLimitedRounds > 0)
-        state.SetLabel("senders fell short of their target before a receiver did in " +
-                       std::to_string(senderLimitedRounds) + " of " + std::to_string(round) +
-                       " rounds: no ratio for those");
+    setCountedRatios(state, "engine/recvmmsg", ratios, round,
+                     "in the others the senders fell short of their target before a receiver did");
 }
-BENCHMARK(BM_CaptureHighestRateKeptPace)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CaptureHighestRateKeptPace)
+    ->ArgName("bytes")
+    ->Arg(60)
+    ->Arg(1514)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
-// A fixed rate of 60-byte frames for 3 s into each receiver in turn: the CPU
-// time the process used apart from the senders, and the share of frames
-// missing.
+// A fixed rate of frames of the given length for 3 s into each receiver in
+// turn (taking turns who goes first): the CPU time the process used apart
+// from the senders, and the share of frames missing.
 void BM_CaptureCpuAtFixedRate(benchmark::State& state)
 {
     Link& l = link();
@@ -618,17 +661,21 @@ void BM_CaptureCpuAtFixedRate(benchmark::State& state)
         state.SkipWithError(l.whyNot.c_str());
         return;
     }
-    PacedCapture c(l);
+    PacedCapture c(l, state.range(1));
     const auto rate = static_cast<double>(state.range(0));
     std::vector<double> bareCpu, engineCpu, cpuRatios, bareMissing, engineMissing;
-    int senderShortRounds = 0;
+    int round = 0;
     for (auto _ : state) {
-        const PacedStep bareStep = pacedStep(c.bare, c.frames, rate, 3);
-        const PacedStep engineStep = pacedStep(c.engine, c.frames, rate, 3);
-        if (!bareStep.sendersReached || !engineStep.sendersReached) {
-            ++senderShortRounds;
-            continue;
+        PacedStep bareStep, engineStep;
+        if (round++ % 2 == 0) {
+            bareStep = pacedStep(c.bare, c.frames, rate, 3);
+            engineStep = pacedStep(c.engine, c.frames, rate, 3);
+        } else {
+            engineStep = pacedStep(c.engine, c.frames, rate, 3);
+            bareStep = pacedStep(c.bare, c.frames, rate, 3);
         }
+        if (!bareStep.sendersReached || !engineStep.sendersReached)
+            continue;
         bareCpu.push_back(bareStep.receiverCpu);
         engineCpu.push_back(engineStep.receiverCpu);
         cpuRatios.push_back(engineStep.receiverCpu / bareStep.receiverCpu);
@@ -638,18 +685,23 @@ void BM_CaptureCpuAtFixedRate(benchmark::State& state)
     if (!cpuRatios.empty()) {
         state.counters["recvmmsg_cpu_s"] = median(bareCpu);
         state.counters["engine_cpu_s"] = median(engineCpu);
-        setSpreadCounters(state, "cpu_engine/recvmmsg", cpuRatios);
         state.counters["recvmmsg_missing_max"] = *std::max_element(bareMissing.begin(), bareMissing.end());
         state.counters["engine_missing_max"] = *std::max_element(engineMissing.begin(), engineMissing.end());
     }
-    if (senderShortRounds > 0)
-        state.SetLabel("senders fell short of the rate in " + std::to_string(senderShortRounds) +
-                       " rounds: those give no figures");
+    setCountedRatios(state, "cpu_engine/recvmmsg", cpuRatios, round, "in the others the senders fell short of the rate");
 }
-BENCHMARK(BM_CaptureCpuAtFixedRate)->Arg(500000)->Arg(200000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CaptureCpuAtFixedRate)
+    ->ArgNames({"fps", "bytes"})
+    ->Args({500000, 60})
+    ->Args({200000, 60})
+    ->Args({100000, 1514})
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A burst at interval 0: 30,000 frames of 1514 bytes from the transmit engine
-// into each receiver in turn. Counts the rounds in which every frame arrived.
+// into each receiver in turn (taking turns who goes first). Counts the rounds
+// in which every frame arrived.
 void BM_CaptureBurstFromTransmitEngine(benchmark::State& state)
 {
     Link& l = link();
@@ -666,8 +718,12 @@ void BM_CaptureBurstFromTransmitEngine(benchmark::State& state)
     int bareWhole = 0, engineWhole = 0;
     uint64_t bareMissingMost = 0, engineMissingMost = 0;
     std::vector<double> sendRates;
+    int round = 0;
     for (auto _ : state) {
-        for (PacedReceiver* receiver : {static_cast<PacedReceiver*>(&bare), static_cast<PacedReceiver*>(&engine)}) {
+        PacedReceiver* order[] = {&bare, &engine};
+        if (round++ % 2 == 1)
+            std::swap(order[0], order[1]);
+        for (PacedReceiver* receiver : order) {
             receiver->begin();
             RunDone sent;
             const auto start = Clock::now();

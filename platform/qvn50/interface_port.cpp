@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace qvn {
@@ -18,8 +19,14 @@ namespace {
 // 256: half of the reads a capture keeps queued, so one receive call and one
 // wake of the reading thread serve more frames each.
 constexpr size_t kReceiveBatch = 256;
+static_assert(kReceiveBatch <= FrameBatch::kMostFrames);
 // Frames received while the reading thread is late: two receive batches.
 constexpr size_t kRingSlots = 2 * kReceiveBatch;
+constexpr size_t kLeastDirectBatch = 16;
+// How long the receiver thread leaves the frames to a reader that took them in
+// its last wait. A capture waits at least every 50 ms; a reader that stops
+// waiting gets its frames from the receiver thread after this.
+constexpr auto kReaderStandby = std::chrono::milliseconds(100);
 
 } // namespace
 
@@ -30,7 +37,8 @@ std::unique_ptr<InterfacePort> InterfacePort::open(unsigned interfaceIndex, uint
         error = kQvnErrorInvalidHandle;
         return nullptr;
     }
-    int socketFd = openPacketSocket(interfaceIndex, error);
+    bool ownFramesArrive = false;
+    int socketFd = openPacketSocket(interfaceIndex, ownFramesArrive, error);
     if (socketFd < 0)
         return nullptr;
     int wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -39,12 +47,15 @@ std::unique_ptr<InterfacePort> InterfacePort::open(unsigned interfaceIndex, uint
         error = kQvnErrorGenFailure;
         return nullptr;
     }
-    return std::unique_ptr<InterfacePort>(new InterfacePort(address, interfaceIndex, socketFd, wakeFd));
+    return std::unique_ptr<InterfacePort>(
+        new InterfacePort(address, interfaceIndex, socketFd, ownFramesArrive, wakeFd));
 }
 
-InterfacePort::InterfacePort(const MacAddress& address, unsigned interfaceIndex, int socketFd, int wakeFd)
+InterfacePort::InterfacePort(const MacAddress& address, unsigned interfaceIndex, int socketFd, bool ownFramesArrive,
+                             int wakeFd)
     : PacketPort(address), interfaceIndex_(interfaceIndex), socket_(socketFd), wake_(wakeFd),
-      ring_(kRingSlots), sends_(std::make_shared<SendQueue>(socketFd)), receiver_([this] { receiveLoop(); })
+      batch_(ownFramesArrive), directBatch_(kReceiveBatch), ring_(kRingSlots), sends_(std::make_shared<SendQueue>(socketFd)),
+      receiver_([this] { receiveLoop(); })
 {
 }
 
@@ -95,9 +106,35 @@ bool InterfacePort::setFilter(uint32_t filter)
     return PacketPort::setFilter(filter);
 }
 
+bool InterfacePort::takeArrivedFrames(bool& canTakeMore)
+{
+    readerTookFrames_ = Clock::now();
+    std::lock_guard lock(receiving_);
+    bool moved = handRingFrames();
+    // Once the ring has given its frames away, frames go straight from the
+    // socket into the calling thread's own reads.
+    if (ring_.empty()) {
+        auto fill = [this](std::span<uint8_t* const> buffers, uint32_t* lengths) {
+            return batch_.receive(socket_, buffers, kQvnMaxFrameLength, lengths);
+        };
+        if (const auto received = receiveIntoOwnReads(directBatch_, fill)) {
+            // Room for twice the frames the last receive brought: a trickle
+            // of frames costs no preparation of a full batch.
+            directBatch_ = std::clamp(2 * *received, kLeastDirectBatch, kReceiveBatch);
+            canTakeMore = true;
+            return *received > 0 || moved;
+        }
+    }
+    moved = moveFrames() || moved;
+    canTakeMore = !ring_.full();
+    return moved;
+}
+
 void InterfacePort::readsQueued()
 {
-    wake();
+    // A reader that takes frames in its waits takes these reads' frames too.
+    if (Clock::now() >= standbyEnd())
+        wake();
 }
 
 void InterfacePort::wake()
@@ -106,32 +143,59 @@ void InterfacePort::wake()
     [[maybe_unused]] ssize_t n = write(wake_, &one, sizeof one);
 }
 
+InterfacePort::Clock::time_point InterfacePort::standbyEnd() const
+{
+    return readerTookFrames_.load() + kReaderStandby;
+}
+
+bool InterfacePort::moveFrames()
+{
+    // Errors (the interface went down, say) are taken off the socket with the
+    // frames and waited out.
+    const bool received = !ring_.full() && ring_.receiveFrom(batch_, socket_, kReceiveBatch) > 0;
+    return handRingFrames() || received;
+}
+
+bool InterfacePort::handRingFrames()
+{
+    // Oldest first.
+    bool moved = false;
+    for (auto waiting = ring_.oldest(); !waiting.empty(); waiting = ring_.oldest()) {
+        const size_t handled = receive(waiting);
+        ring_.release(handled);
+        moved = moved || handled > 0;
+        if (handled < waiting.size())
+            break;
+    }
+    return moved;
+}
+
 void InterfacePort::receiveLoop()
 {
     while (!stopping_) {
-        bool moved = false;
-        {
-            std::lock_guard lock(receiving_);
-            // Frames in the ring go to the reads first, oldest first.
-            for (auto waiting = ring_.oldest(); !waiting.empty(); waiting = ring_.oldest()) {
-                const size_t handled = receive(waiting);
-                ring_.release(handled);
-                moved = moved || handled > 0;
-                if (handled < waiting.size())
-                    break;
+        // While a reader takes the frames in its waits, this thread waits
+        // only for a stop or the end of the standby.
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point standby = standbyEnd();
+        int waitMs = -1;
+        bool watchSocket = false;
+        if (now < standby) {
+            waitMs = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(standby - now).count());
+        } else {
+            bool moved = false;
+            {
+                std::lock_guard lock(receiving_);
+                moved = moveFrames();
+                watchSocket = !ring_.full();
             }
-            // Errors (the interface went down, say) are taken off the socket
-            // with the frames and waited out.
-            if (!ring_.full() && ring_.receiveFrom(socket_, kReceiveBatch) > 0)
-                moved = true;
+            if (moved)
+                continue;
         }
-        if (moved)
-            continue;
         // Nothing to move: wait for frames while the ring has room, and for
         // reads. A full ring leaves the socket out of the wait, so frames then
         // wait in the kernel and cost the sender no wake of this thread.
-        pollfd fds[2] = {{wake_, POLLIN, 0}, {ring_.full() ? -1 : socket_, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0 && errno != EINTR)
+        pollfd fds[2] = {{wake_, POLLIN, 0}, {watchSocket ? socket_ : -1, POLLIN, 0}};
+        if (poll(fds, 2, waitMs) < 0 && errno != EINTR)
             return;
         if (fds[0].revents & POLLIN) {
             uint64_t count;

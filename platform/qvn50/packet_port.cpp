@@ -15,6 +15,19 @@ bool addressIs(const uint8_t* bytes, const MacAddress& address)
     return std::memcmp(bytes, address.data(), address.size()) == 0;
 }
 
+// The completion of read, whose packet holds as much of a frame of length
+// bytes as fits.
+CompletionQueue::Completion finishRead(const PendingRead& read, uint32_t length)
+{
+    QVRAS_PACKET* packet = read.packet;
+    const uint32_t copied = std::min({length, read.bufferSize, kQvnMaxFrameLength});
+    packet->length = copied;
+    packet->status = copied < length ? kQvnErrorMoreData : 0;
+    if (read.bytesDone)
+        *read.bytesDone = copied;
+    return {read.routine, 0, copied, read.overlapped, packet};
+}
+
 } // namespace
 
 void PendingSend::complete(uint32_t error) const
@@ -170,20 +183,54 @@ size_t PacketPort::postTaken()
         const bool posted = queue->postAll(run, [&](size_t i) {
             const PendingRead& read = taken_[done + i].read;
             const ArrivedFrame& frame = *taken_[done + i].frame;
-            QVRAS_PACKET* packet = read.packet;
-            const uint32_t copied = std::min({frame.length, packet->bufferSize, kQvnMaxFrameLength});
-            std::memcpy(packet->frame, frame.bytes, copied);
-            packet->length = copied;
-            packet->status = copied < frame.length ? kQvnErrorMoreData : 0;
-            if (read.bytesDone)
-                *read.bytesDone = copied;
-            return CompletionQueue::Completion{read.routine, 0, copied, read.overlapped, packet};
+            std::memcpy(read.packet->frame, frame.bytes, std::min({frame.length, read.bufferSize, kQvnMaxFrameLength}));
+            return finishRead(read, frame.length);
         });
         if (!posted)
             return done;
         done += run;
     }
     return done;
+}
+
+std::optional<size_t> PacketPort::receiveIntoOwnReads(size_t most, const FillReads& fill)
+{
+    // Held throughout, so no read taken part in here is cancelled or dropped
+    // meanwhile; reads queued meanwhile go behind them.
+    std::lock_guard delivering(delivering_);
+    CompletionQueue* own = currentCompletionQueue().get();
+    fillBuffers_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        for (size_t i = 0; i < std::min(most, reads_.size()); ++i) {
+            const PendingRead& read = reads_[i];
+            if (read.queue != own || read.bufferSize < kQvnMaxFrameLength)
+                break;
+            fillBuffers_.push_back(read.packet->frame);
+        }
+    }
+    if (fillBuffers_.empty())
+        return std::nullopt;
+    fillLengths_.resize(fillBuffers_.size());
+    const size_t count = fill(fillBuffers_, fillLengths_.data());
+    size_t kept = 0;
+    {
+        std::lock_guard lock(mutex_);
+        for (size_t i = 0; i < count; ++i) {
+            if (!wanted({fillBuffers_[i], fillLengths_[i]}))
+                continue;
+            // A frame after one left out moves to the read before it, so the
+            // reads keep taking frames in their order.
+            if (kept != i)
+                std::memcpy(fillBuffers_[kept], fillBuffers_[i], std::min(fillLengths_[i], kQvnMaxFrameLength));
+            fillLengths_[kept++] = fillLengths_[i];
+        }
+        // The reads that took a frame leave the queue; the rest stay first.
+        filling_.assign(reads_.begin(), reads_.begin() + static_cast<std::ptrdiff_t>(kept));
+        reads_.erase(reads_.begin(), reads_.begin() + static_cast<std::ptrdiff_t>(kept));
+    }
+    own->postAll(kept, [&](size_t i) { return finishRead(filling_[i], fillLengths_[i]); });
+    return count;
 }
 
 } // namespace qvn

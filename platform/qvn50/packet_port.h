@@ -3,7 +3,9 @@
 // One binding of an adapter as the driver sees it: the adapter's address, the
 // binding's own software packet filter and the reads queued on it. Every
 // binding of an adapter sees every frame of its link through its own filter.
-// Subclasses put frames on their link and hand arriving frames to receive().
+// Subclasses put frames on their link and hand arriving frames to receive(),
+// or receive them straight into a waiting reader's reads
+// (receiveIntoOwnReads).
 
 #include "platform/qvn50/completion_queue.h"
 #include "platform/qvn50/qvn50.h"
@@ -11,10 +13,12 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <vector>
+#include <optional>
 #include <span>
+#include <vector>
 
 namespace qvn {
 
@@ -39,6 +43,7 @@ struct PendingSend {
 // through that thread's queue, which the port keeps while the read waits.
 struct PendingRead {
     QVRAS_PACKET* packet;
+    uint32_t bufferSize;  // the packet's, as the read was queued
     uint32_t* bytesDone;
     QvnOverlapped* overlapped;
     QvnCompletionRoutine routine;
@@ -85,6 +90,20 @@ public:
     // moment is finished first, then withdrawn the same way.
     void cancelRead(const QVRAS_PACKET* packet);
     void disableLoopback(const MacAddress& source);
+    // -1 for a port that hands frames to the reads as they arrive. Otherwise
+    // a descriptor that becomes readable when frames arrive: a thread waiting
+    // for the completions of reads it queued here watches it, and takes the
+    // frames itself (takeArrivedFrames).
+    virtual int arrivalHandle() const { return -1; }
+    // Takes the frames that have arrived and hands them to the reads, on the
+    // calling thread; false when nothing moved. canTakeMore is false while
+    // the port takes no more frames (reads are missing and the frames it took
+    // fill its room): its arrivals are then not worth a wake.
+    virtual bool takeArrivedFrames(bool& canTakeMore)
+    {
+        canTakeMore = false;
+        return false;
+    }
 
 protected:
     // A frame arrived from the link: the oldest queued read takes it when the
@@ -94,6 +113,15 @@ protected:
     // were handled (taken by reads, or left out by the filter); the frames
     // after those wait for reads queued later.
     size_t receive(std::span<const ArrivedFrame> frames);
+    // Frames straight from the link into the oldest queued reads, while these
+    // are the calling thread's own and take a frame of any length: fill
+    // receives at most one frame into each buffer (kQvnMaxFrameLength bytes,
+    // the reads' own), in order, writes each frame's own length, 0 for one to
+    // leave out, and returns how many came. The completions wait for the
+    // calling thread. Returns how many frames came; none when the oldest
+    // queued read is not the calling thread's or no read is queued.
+    using FillReads = std::function<size_t(std::span<uint8_t* const> buffers, uint32_t* lengths)>;
+    std::optional<size_t> receiveIntoOwnReads(size_t most, const FillReads& fill);
     // A read was queued on a port that had none.
     virtual void readsQueued() {}
 
@@ -125,6 +153,11 @@ private:
     // order and a cancel never returns while its read is being filled.
     std::mutex delivering_;
     std::vector<TakenRead> taken_;  // under delivering_
+    // The reads receiveIntoOwnReads completes, the buffers it fills and the
+    // frames' lengths (under delivering_).
+    std::vector<PendingRead> filling_;
+    std::vector<uint8_t*> fillBuffers_;
+    std::vector<uint32_t> fillLengths_;
 };
 
 } // namespace qvn

@@ -41,7 +41,7 @@ void setBuffer(int fd, int option, int forcedOption, int bytes)
 
 } // namespace
 
-int openPacketSocket(unsigned interfaceIndex, uint32_t& error)
+int openPacketSocket(unsigned interfaceIndex, bool& ownFramesArrive, uint32_t& error)
 {
     // Protocol 0 receives nothing until the bind below, which comes after the
     // filter, so no frame from before the first capture waits in the socket.
@@ -70,14 +70,9 @@ int openPacketSocket(unsigned interfaceIndex, uint32_t& error)
         return -1;
     }
     int one = 1;
-    // The kernel hands back none of the frames this machine sends (Linux 4.20
-    // and later), so received frames need no source address to tell them
-    // apart.
-    if (setsockopt(fd, SOL_PACKET, PACKET_IGNORE_OUTGOING, &one, sizeof one) != 0) {
-        error = kQvnErrorNotSupported;
-        close(fd);
-        return -1;
-    }
+    // Where the kernel hands back none of the frames this machine sends,
+    // received frames need no source address to tell them apart.
+    ownFramesArrive = setsockopt(fd, SOL_PACKET, PACKET_IGNORE_OUTGOING, &one, sizeof one) != 0;
     // Sends go straight to the interface, each one taken when the call returns.
     setsockopt(fd, SOL_PACKET, PACKET_QDISC_BYPASS, &one, sizeof one);
     setBuffer(fd, SO_RCVBUF, SO_RCVBUFFORCE, kReceiveBufferBytes);

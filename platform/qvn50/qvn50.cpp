@@ -2,6 +2,7 @@
 
 #include "platform/qvn50/deferred_reads.h"
 #include "platform/qvn50/port_registry.h"
+#include "platform/qvn50/reading_ports.h"
 
 #include <cstring>
 #include <utility>
@@ -97,7 +98,9 @@ int QVN_PacketReadEx(int32_t handle, QVRAS_PACKET* packet, uint32_t* bytesDone, 
     if (!port->acceptsReads())
         return fail(kQvnErrorGenFailure);
     overlapped->status = kQvnErrorIoPending;
-    qvn::queueRead(std::move(port), {packet, bytesDone, overlapped, routine, qvn::currentCompletionQueue().get()});
+    qvn::noteReadingPort(port);
+    qvn::queueRead(std::move(port),
+                   {packet, packet->bufferSize, bytesDone, overlapped, routine, qvn::currentCompletionQueue().get()});
     return 1;
 }
 
@@ -108,6 +111,7 @@ int QVN_CancelPacketRead(int32_t handle, QVRAS_PACKET* packet)
         return fail(kQvnErrorInvalidHandle);
     qvn::dropGatheredRead(*port, packet);
     port->cancelRead(packet);
+    qvn::forgetReadingPort(*port);
     return 1;
 }
 

@@ -132,7 +132,9 @@ TESSEL_EXPORT int QVN_PacketSendEx(int32_t handle, const void* frame, uint32_t l
  * queued. Reads complete in the order they were queued. Reads queued by
  * completion routines reach the driver in groups of up to 64, the last group
  * once the routines that the wait runs have returned, before the thread waits
- * again. */
+ * again. A thread that waits alertably takes the frames of its reads off the
+ * interface itself during those waits (on up to four handles); frames for the
+ * reads of a thread that has stopped waiting reach them within about 0.1 s. */
 TESSEL_EXPORT int QVN_PacketReadEx(int32_t handle, QVRAS_PACKET* packet, uint32_t* bytesDone,
                                    QvnOverlapped* overlapped, QvnCompletionRoutine routine);
 /* Withdraws a queued read of packet, and a completion of it that the calling

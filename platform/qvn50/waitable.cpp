@@ -3,6 +3,7 @@
 #include "platform/qvn50/completion_queue.h"
 #include "platform/qvn50/deferred_reads.h"
 #include "platform/qvn50/port_registry.h"
+#include "platform/qvn50/reading_ports.h"
 #include "platform/qvn50/send_queue.h"
 
 #include <poll.h>
@@ -120,16 +121,24 @@ uint32_t QvnWaitForEvent(QvnEvent* event, uint32_t timeoutMs, bool alertable)
                 return kQvnWaitTimeout;
             waitMs = static_cast<int>(left);
         }
-        pollfd fds[2];
+        // Frames of this thread's reads complete on the next turn.
+        if (queue && qvn::takeThreadFrames())
+            continue;
+        pollfd fds[2 + qvn::kMostTakingPorts];
         nfds_t count = 0;
         if (event)
             fds[count++] = {event->fd, POLLIN, 0};
         if (queue)
             fds[count++] = {queue->wakeHandle(), POLLIN, 0};
+        // Frames arriving for the thread's reads wake it too; they come off
+        // on the next turn.
+        const nfds_t signals = count;
+        if (queue)
+            count += qvn::watchThreadPorts(fds + count);
         if (poll(fds, count, waitMs) < 0 && errno != EINTR)
             return kQvnWaitFailed;
-        // Readable descriptors are emptied here; the states are tested above.
-        for (nfds_t i = 0; i < count; ++i)
+        // Readable events are emptied here; the states are tested above.
+        for (nfds_t i = 0; i < signals; ++i)
             if (fds[i].revents & POLLIN) {
                 uint64_t pending;
                 [[maybe_unused]] ssize_t n = read(fds[i].fd, &pending, sizeof pending);

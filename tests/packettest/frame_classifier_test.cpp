@@ -39,6 +39,27 @@ std::vector<uint8_t> testFrame(uint16_t sequence, int32_t pattern = kPatternZero
     return frame;
 }
 
+// A frame of the pattern with payloadLength payload bytes counting or filled
+// from first, its checksum set.
+std::vector<uint8_t> patternFrame(int32_t pattern, uint32_t payloadLength, uint8_t first)
+{
+    auto frame = testFrame(0, pattern, "", payloadLength);
+    for (uint32_t i = 0; i < payloadLength; ++i)
+        frame[kTestHeaderLength + i] = static_cast<uint8_t>(pattern == kPatternCounting ? first + i : first);
+    frame[kChecksumOffset] = testFrameChecksum(frame.data(), frame.size());
+    return frame;
+}
+
+// The header alone: a frame of the pattern with no payload.
+std::vector<uint8_t> emptyPayloadFrame(int32_t pattern)
+{
+    auto frame = testFrame(0, kPatternZeros);
+    frame.resize(kTestHeaderLength);
+    frame[kPatternOffset] = static_cast<uint8_t>(pattern);
+    frame[kChecksumOffset] = testFrameChecksum(frame.data(), frame.size());
+    return frame;
+}
+
 class ClassifierTest : public ::testing::Test {
 protected:
     void begin(CaptureOptions options, CapturePatterns patterns = {})
@@ -125,6 +146,34 @@ TEST_F(ClassifierTest, BadChecksAndPatterns)
         {"pattern 4 on the wire", corrupt(testFrame(0), kPatternOffset, 4, true), true},
         {"pattern 6", corrupt(testFrame(0), kPatternOffset, 6, true), true},
         {"negative pattern", corrupt(testFrame(0), kPatternOffset, 0x80, true), true},
+        // Payloads are compared many bytes at a time: lengths that are no
+        // multiple of that, the first and last bytes, and the counting
+        // pattern's wrap at 256 and its repeat after 256 bytes.
+        {"zeros, 37 bytes", testFrame(0, kPatternZeros, "", 37), false},
+        {"ones, 1490 bytes", testFrame(0, kPatternOnes, "", 1490), false},
+        {"counting, 255 bytes", patternFrame(kPatternCounting, 255, 0), false},
+        {"counting, 257 bytes", patternFrame(kPatternCounting, 257, 0x80), false},
+        {"counting from 0xF0, 1490 bytes", patternFrame(kPatternCounting, 1490, 0xF0), false},
+        {"fill 0xAB, 1489 bytes", patternFrame(kPatternFill, 1489, 0xAB), false},
+        {"zeros, empty", emptyPayloadFrame(kPatternZeros), false},
+        {"ones, empty", emptyPayloadFrame(kPatternOnes), false},
+        {"counting, empty", emptyPayloadFrame(kPatternCounting), false},
+        {"fill, empty", emptyPayloadFrame(kPatternFill), false},
+        {"pattern 4, empty", emptyPayloadFrame(kPatternRandom), true},
+        {"zeros, first byte", corrupt(testFrame(0, kPatternZeros, "", 1490), kTestHeaderLength, 1, true), true},
+        {"zeros, last byte", corrupt(testFrame(0, kPatternZeros, "", 1490), 1513, 1, true), true},
+        {"ones, last of 37 bytes", corrupt(testFrame(0, kPatternOnes, "", 37), 60, 0xFE, true), true},
+        {"counting, last byte", corrupt(patternFrame(kPatternCounting, 1490, 7), 1513, 0, true), true},
+        {"counting, byte 255", corrupt(patternFrame(kPatternCounting, 1490, 0), kTestHeaderLength + 255, 0, true), true},
+        {"counting, byte 256", corrupt(patternFrame(kPatternCounting, 1490, 0), kTestHeaderLength + 256, 1, true), true},
+        {"counting from 0xF0, past the wrap", corrupt(patternFrame(kPatternCounting, 60, 0xF0), kTestHeaderLength + 16, 0xFF, true), true},
+        {"counting, last of 257 bytes", corrupt(patternFrame(kPatternCounting, 257, 0x80), 280, 0x81, true), true},
+        {"fill, first byte", corrupt(patternFrame(kPatternFill, 1489, 0xAB), kTestHeaderLength, 0xAC, true), true},
+        {"fill, last byte", corrupt(patternFrame(kPatternFill, 1489, 0xAB), 1512, 0xAC, true), true},
+        {"counting, checksum one off", corrupt(patternFrame(kPatternCounting, 1490, 0xF0), kChecksumOffset,
+                                               testFrameChecksum(patternFrame(kPatternCounting, 1490, 0xF0).data(), 1514) + 1, false), true},
+        {"fill, checksum one off", corrupt(patternFrame(kPatternFill, 1489, 0xAB), kChecksumOffset,
+                                           testFrameChecksum(patternFrame(kPatternFill, 1489, 0xAB).data(), 1513) + 1, false), true},
     };
     for (const Case& c : cases) {
         begin(checking());

@@ -2,13 +2,18 @@
 // namespace, adapters opened by interface name through the adapter library.
 
 #include "packettest/quadrel.h"
+#include "packettest/test_frame.h"
 #include "platform/qv12app/qv12app.h"
 #include "tests/packettest/engine_support.h"
 #include "tests/packettest/veth_stations.h"
+#include "tests/qvn50/refused_packet_option.h"
 
 #include <gtest/gtest.h>
 
 #include <linux/capability.h>
+#include <linux/if_packet.h>
+#include <net/if.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,6 +25,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -30,6 +36,22 @@ void sendFrames(void* tx, uint32_t count)
     ASSERT_TRUE(QVTxSend(tx, 0, nullptr, 36, count, 0, true, true, false, 0, CallCounter::callback, &sent));
     ASSERT_TRUE(eventually([&] { return sent.calls == 1; }));
     ASSERT_EQ(QVTxGetPacketSent(tx), count);
+}
+
+// Sends frames out of the interface through a socket of the test's own, as
+// another program on this machine would: the interface's other packet sockets
+// see them go out.
+void sendFromThisMachine(const char* interface, const std::vector<std::vector<uint8_t>>& frames)
+{
+    const int fd = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_ll to{};
+    to.sll_family = AF_PACKET;
+    to.sll_ifindex = static_cast<int>(if_nametoindex(interface));
+    for (const auto& frame : frames)
+        EXPECT_EQ(sendto(fd, frame.data(), frame.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+                  static_cast<ssize_t>(frame.size()));
+    close(fd);
 }
 
 int rawReads = 0;
@@ -233,6 +255,56 @@ TEST_F(VethEngineTest, FramesSentRightAfterStartAreCountedAndNoneFromBefore)
         ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(rx) == 50; }))
             << "round " << round << ": " << QVRxGetPacketsGood(rx) << " of 50";
         EXPECT_EQ(QVRxGetPacketsLost(rx), 0u) << "round " << round << " counted frames from before its start";
+        QVRxStopCapture(rx);
+        ASSERT_TRUE(eventually([&] { return captured.calls == 1; }));
+    }
+}
+
+// A kernel before Linux 4.20 cannot leave a socket's own outgoing frames
+// out. Where a socket meets that refusal, its binding still opens, and a
+// capture on it counts the peer's frames and none of those this machine sends
+// out of the same interface, even frames made to look like the peer's. The
+// same where the kernel takes the option.
+TEST_F(VethEngineTest, CaptureCountsThePeersFramesAndNoneThisMachineSends)
+{
+    EngineHandle tx(QVTxCreate(&stationA));
+    ASSERT_TRUE(tx);
+    quadrel::TestFrameSettings lookalike;
+    ASSERT_EQ(VBGetNICAdapterMAC(&stationA, lookalike.source.data()), 0);
+    lookalike.numbering = true;
+    lookalike.checksum = true;
+    quadrel::TestFrameBuilder builder(lookalike, {}, 1);
+    std::vector<std::vector<uint8_t>> ownFrames(200, std::vector<uint8_t>(quadrel::kMinFrameLength));
+    for (auto& frame : ownFrames)
+        ASSERT_EQ(builder.build(quadrel::kMinPayloadLength, frame.data()), quadrel::kMinFrameLength);
+
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "option refused" : "option taken");
+        refuseIgnoreOutgoing(refused ? 1 : 0);
+        const int32_t binding = QVN_OpenBinding(stationB.handle);
+        EXPECT_NE(binding, 0) << "error " << QVN_GetLastError();
+        EXPECT_EQ(ignoreOutgoingRefusalsLeft(), 0);
+        QVN_CloseBinding(binding);
+
+        refuseIgnoreOutgoing(refused ? 1 : 0);
+        EngineHandle rx(QVRxCreate(&stationB));
+        const int refusalsLeft = ignoreOutgoingRefusalsLeft();
+        refuseIgnoreOutgoing(0);
+        ASSERT_TRUE(rx);
+        EXPECT_EQ(refusalsLeft, 0) << "the capture's socket asked for the option";
+        CallCounter captured;
+        ASSERT_TRUE(startCapture(rx, 0, false, captured));
+        // This machine's frames reach the capture's socket before the peer's,
+        // and among them.
+        sendFromThisMachine("qdl1", ownFrames);
+        std::thread amongThePeers([&] { sendFromThisMachine("qdl1", ownFrames); });
+        sendFrames(tx, 300);
+        amongThePeers.join();
+        ASSERT_TRUE(eventually([&] { return QVRxGetPacketsGood(rx) + QVRxGetPacketsBad(rx) >= 300; }));
+        EXPECT_EQ(QVRxGetPacketsGood(rx), 300u);
+        EXPECT_EQ(QVRxGetPacketsBad(rx), 0u);
+        EXPECT_EQ(QVRxGetPacketsLost(rx), 0u);
+        EXPECT_EQ(QVRxGetTotalBytes(rx), 300u * quadrel::kMinFrameLength);
         QVRxStopCapture(rx);
         ASSERT_TRUE(eventually([&] { return captured.calls == 1; }));
     }

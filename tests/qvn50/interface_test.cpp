@@ -7,12 +7,15 @@
 #include "platform/qv12app/qv12app_sim.h"
 #include "platform/qvn50/interface_mac.h"
 #include "platform/qvn50/qvn50.h"
+#include "platform/qvn50/receive_ring.h"
 #include "tests/qvn50/driver_requests.h"
 #include "tests/qvn50/tap_device.h"
 #include "tests/qvn50/veth_pair.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <linux/if_ether.h>
 #include <net/if.h>
 #include <poll.h>
 #include <unistd.h>
@@ -44,6 +47,22 @@ int promiscuity(const std::string& name)
     return at == std::string::npos ? -1 : std::stoi(details.substr(at + 12));
 }
 
+// A packet socket of the test's own on the interface, taking every frame of
+// it, the frames this machine sends included.
+int packetSocketOn(const char* interface)
+{
+    const int fd = socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(ETH_P_ALL));
+    sockaddr_ll address{};
+    address.sll_family = AF_PACKET;
+    address.sll_protocol = htons(ETH_P_ALL);
+    address.sll_ifindex = static_cast<int>(if_nametoindex(interface));
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 WLAdapterInfo adapterNamed(const std::string& name)
 {
     WLAdapterInfo info{};
@@ -73,6 +92,15 @@ protected:
     static inline VethPair* pair = nullptr;
     static inline std::string whyNot;
 };
+
+// An operation of a thread that does not wait through the driver meanwhile
+// still finishes: its event is set within 5 s, with bytes done.
+void expectFinishedMeanwhile(const QvnOverlapped& overlapped, const uint32_t& bytesDone, uint32_t bytes)
+{
+    EXPECT_EQ(QvnWaitForEvent(overlapped.event, 5000, false), kQvnWaitObject);
+    EXPECT_EQ(overlapped.status, 0u);
+    EXPECT_EQ(bytesDone, bytes);
+}
 
 // Waits, running completions, until count completions have run or 5 s have passed.
 bool awaitCompletions(int count)
@@ -187,6 +215,114 @@ TEST_F(InterfaceTest, FramesWaitForReadsInOrderAndABindingKeepsNoneWhileItsFilte
     EXPECT_EQ(QVN_GetLastError(), kQvnErrorInvalidHandle);
 }
 
+// A thread that waits for its reads takes their frames off the socket
+// itself, many at a time; frames its filter drops among them leave the reads
+// in order, each read with the next frame that passes.
+TEST_F(InterfaceTest, AWaitingReaderTakesItsFramesInOrderWithoutThoseItsFilterDrops)
+{
+    const int32_t binding = QVN_OpenBinding(pair->handleB());
+    ASSERT_NE(binding, 0);
+    uint8_t macB[6];
+    ASSERT_TRUE(readInterfaceMac(if_nametoindex("qvn1"), macB));
+    ASSERT_EQ(setPacketFilter(binding, NDIS_PACKET_TYPE_DIRECTED), 0);
+    constexpr int kReads = 40;
+    std::vector<QVRAS_PACKET> packets(kReads);
+    std::vector<QvnOverlapped> reads(kReads);
+    for (int i = 0; i < kReads; ++i) {
+        packets[i].bufferSize = kQvnMaxFrameLength;
+        ASSERT_TRUE(QVN_PacketReadEx(binding, &packets[i], nullptr, &reads[i], countCompletion));
+    }
+    QvnSleepEx(1, true);  // from now on this thread takes the binding's frames
+
+    // Every other frame is for another address; all wait in the socket when
+    // this thread next takes frames (its sends go out as it starts to wait).
+    std::vector<std::vector<uint8_t>> frames(2 * kReads, std::vector<uint8_t>(60, 0));
+    std::vector<QvnOverlapped> sent(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const uint8_t other[6] = {0x02, 0, 0, 0, 0, 0x99};
+        std::memcpy(frames[i].data(), i % 2 == 0 ? macB : other, 6);
+        frames[i][12] = 0x60;
+        frames[i][20] = static_cast<uint8_t>(i);
+        ASSERT_TRUE(QVN_PacketSendEx(pair->handleA(), frames[i].data(), 60, nullptr, &sent[i], countCompletion));
+    }
+    ASSERT_TRUE(awaitCompletions(kReads + static_cast<int>(frames.size()))) << completions;
+    for (int i = 0; i < kReads; ++i) {
+        ASSERT_EQ(packets[i].length, 60u) << "read " << i;
+        ASSERT_EQ(packets[i].status, 0u) << "read " << i;
+        ASSERT_EQ(0, std::memcmp(packets[i].frame, frames[2 * i].data(), 60)) << "read " << i;
+    }
+    EXPECT_EQ(QVN_CloseBinding(binding), 1);
+}
+
+// A reader that took its frames while it waited and then stops waiting still
+// gets its reads filled: the driver's receiver takes over.
+TEST_F(InterfaceTest, ReadsOfAReaderThatStopsWaitingAreStillFilled)
+{
+    const int32_t binding = QVN_OpenBinding(pair->handleB());
+    ASSERT_NE(binding, 0);
+    ASSERT_EQ(setPacketFilter(binding, NDIS_PACKET_TYPE_BROADCAST), 0);
+    QVRAS_PACKET packet{};
+    packet.bufferSize = kQvnMaxFrameLength;
+    QvnOverlapped read{};
+    read.event = QvnCreateEvent(true, false);
+    uint32_t bytesDone = 0;
+    std::promise<void> waited, released;
+    std::thread reader([&] {
+        EXPECT_TRUE(QVN_PacketReadEx(binding, &packet, &bytesDone, &read, countCompletion));
+        QvnSleepEx(1, true);
+        waited.set_value();
+        released.get_future().wait();  // no alertable wait any more
+    });
+    waited.get_future().wait();
+    std::vector<uint8_t> frame(60, 0xFF);
+    QvnOverlapped sent{};
+    ASSERT_TRUE(QVN_PacketSendEx(pair->handleA(), frame.data(), frame.size(), nullptr, &sent, countCompletion));
+    ASSERT_TRUE(awaitCompletions(1));
+    expectFinishedMeanwhile(read, bytesDone, 60);
+    released.set_value();
+    reader.join();
+    QvnCloseEvent(read.event);
+    EXPECT_EQ(QVN_CloseBinding(binding), 1);
+}
+
+// Where the kernel hands a socket the frames this machine sends (before Linux
+// 4.20), the receive ring leaves them out by their type; the frames among
+// them come whole and in order.
+TEST_F(InterfaceTest, ReceiveRingLeavesOutTheFramesThisMachineSends)
+{
+    const int listener = packetSocketOn("qvn1");
+    const int own = packetSocketOn("qvn1");
+    const int peer = packetSocketOn("qvn0");
+    ASSERT_TRUE(listener >= 0 && own >= 0 && peer >= 0);
+    // Every third frame goes out of the listener's own interface.
+    constexpr int kFrames = 12;
+    std::vector<std::vector<uint8_t>> fromPeer;
+    for (int i = 0; i < kFrames; ++i) {
+        std::vector<uint8_t> frame(60 + i, static_cast<uint8_t>(i));
+        std::memset(frame.data(), 0xFF, 6);
+        frame[12] = 0x60;
+        const bool ours = i % 3 == 1;
+        ASSERT_EQ(send(ours ? own : peer, frame.data(), frame.size(), 0), static_cast<ssize_t>(frame.size()));
+        if (!ours)
+            fromPeer.push_back(frame);
+    }
+    qvn::FrameBatch batch(true);
+    qvn::ReceiveRing ring(2 * kFrames);
+    size_t taken = 0;
+    pollfd readable{listener, POLLIN, 0};
+    while (taken < kFrames && poll(&readable, 1, 5000) == 1)
+        taken += ring.receiveFrom(batch, listener, 2 * kFrames);
+    EXPECT_EQ(taken, size_t(kFrames));
+    const auto kept = ring.oldest();
+    ASSERT_EQ(kept.size(), fromPeer.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        ASSERT_EQ(kept[i].length, fromPeer[i].size()) << "frame " << i;
+        EXPECT_EQ(0, std::memcmp(kept[i].bytes, fromPeer[i].data(), fromPeer[i].size())) << "frame " << i;
+    }
+    for (int fd : {listener, own, peer})
+        close(fd);
+}
+
 TEST_F(InterfaceTest, SendOfAThreadThatNeverWaitsStillCompletes)
 {
     std::vector<uint8_t> frame(60, 0);
@@ -200,9 +336,7 @@ TEST_F(InterfaceTest, SendOfAThreadThatNeverWaitsStillCompletes)
         // The sending thread never waits through the driver.
         checked.get_future().wait();
     });
-    EXPECT_EQ(QvnWaitForEvent(sent.event, 5000, false), kQvnWaitObject);
-    EXPECT_EQ(sent.status, 0u);
-    EXPECT_EQ(bytesDone, 60u);
+    expectFinishedMeanwhile(sent, bytesDone, 60);
     checked.set_value();
     sender.join();
     QvnCloseEvent(sent.event);
