@@ -263,10 +263,13 @@ TEST_F(RxDialogTest, CountsAndRatesWithAutoStopAndTheTimer)
     startCapture();
     {
         EngineHandle sender(QVTxCreate(&stationA));
-        ASSERT_TRUE(QVTxSend(sender, 2, nullptr, 36, 1500, 0, true, false, false, 0, nullptr, nullptr));
+        // One a millisecond: the capture's queued reads then hold half a second
+        // of frames, so a busy machine that is late to queue them again drops
+        // none at the end of the run, where a dropped frame would go uncounted.
+        ASSERT_TRUE(QVTxSend(sender, 2, nullptr, 36, 1001, 1, true, false, false, 0, nullptr, nullptr));
         ASSERT_TRUE(eventually([&] { return !QVTxIsSending(sender); }));
     }
-    // A busy machine may drop some of them; they count as lost.
+    // One dropped before the last counts as lost.
     ASSERT_TRUE(eventually([&] {
         dialog->OnTimer();
         return dialog->goodLabel->text().toUInt() + dialog->lostLabel->text().toUInt() >= 1000;
