@@ -44,25 +44,29 @@ const QString kSsidHeader = QStringLiteral("SSID");
 constexpr int kEntryRole = Qt::UserRole;
 
 using ColumnWidths = std::array<int, kColumnTwips.size()>;
+constexpr std::size_t kSsidColumn = 0;
+// The narrowest the SSID column is cut to: its own width, enough for the start
+// of a name to tell the networks apart.
+const int kSsidMinimumWidth = static_cast<int>(kColumnTwips[kSsidColumn] / kTwipsPerPixel);
 
 int sum(const ColumnWidths& widths)
 {
     return std::accumulate(widths.begin(), widths.end(), 0);
 }
 
-// Narrows the columns until they fit in `available` or stand at their floors,
-// each in proportion to how far it stands above its floor. The cuts are
+// Narrows the columns until they fit in `available` or stand at their texts,
+// each in proportion to how far its own width exceeds its texts. The cuts are
 // rounded on their running total, so together they take exactly what is needed.
-void narrowToFit(ColumnWidths& widths, const ColumnWidths& floors, int available)
+void narrowToTexts(ColumnWidths& widths, const ColumnWidths& texts, int available)
 {
-    const int room = sum(widths) - sum(floors);
+    const int room = sum(widths) - sum(texts);
     const int cut = std::min(sum(widths) - available, room);
     if (cut <= 0)
         return;
     int roomSeen = 0;
     int taken = 0;
     for (std::size_t c = 0; c < widths.size(); ++c) {
-        roomSeen += widths[c] - floors[c];
+        roomSeen += widths[c] - texts[c];
         const int upToHere = static_cast<int>(int64_t{cut} * roomSeen / room);
         widths[c] -= upToHere - taken;
         taken = upToHere;
@@ -71,8 +75,9 @@ void narrowToFit(ColumnWidths& widths, const ColumnWidths& floors, int available
 
 // Each column's own width, widened where the font needs more for its header or
 // a whole address or name, within the list's width: what the own widths add
-// beyond the texts goes first, and only a list too narrow for the texts
-// themselves cuts into them.
+// beyond the texts goes first; then only the SSID column gives up width, its
+// names cut short with an ellipsis, down to its minimum. Where even that is
+// too wide the list scrolls sideways, so every other column stays whole.
 void fitColumns(QTreeWidget& list)
 {
     // The last column, which the list stretches to its edge, is measured and
@@ -88,8 +93,10 @@ void fitColumns(QTreeWidget& list)
         widths[column] = std::max(static_cast<int>(kColumnTwips[column] / kTwipsPerPixel), texts[column]);
     }
     const int available = list.viewport()->width();
-    narrowToFit(widths, texts, available);
-    narrowToFit(widths, ColumnWidths{}, available);
+    narrowToTexts(widths, texts, available);
+    const int ssidFloor = std::min(widths[kSsidColumn], kSsidMinimumWidth);
+    const int excess = std::max(0, sum(widths) - available);
+    widths[kSsidColumn] = std::max(ssidFloor, widths[kSsidColumn] - excess);
     for (std::size_t column = 0; column < widths.size(); ++column)
         list.setColumnWidth(static_cast<int>(column), widths[column]);
     header.setStretchLastSection(true);

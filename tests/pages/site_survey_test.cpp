@@ -220,13 +220,16 @@ TEST_F(SiteSurveyTest, SearchListsTheNetworksInRange)
 }
 
 // The columns fit the list, so no scroll bar is needed to read the last one:
-// at the window's own size before any search and after one, and once the
-// window is made wider. Each shows its whole header and texts, unless a
-// network's name is too long for a list of that width.
+// at the window's own size before any search and after one, with long names,
+// and once the window is made wider or back at its size. Every column but SSID
+// shows its whole header and texts; names too long for the list are cut, down
+// to the SSID column's own width, and only a list too narrow even for that
+// scrolls sideways.
 TEST_F(SiteSurveyTest, TheColumnsFitTheList)
 {
-    std::string longName = pagesWorld();
-    longName.replace(longName.find("Workshop"), 8, "Workshop of Harbour Authority 01");
+    std::string longNames = pagesWorld();
+    longNames.replace(longNames.find("Workshop"), 8, "Workshop of Harbour Authority 01");
+    longNames.replace(longNames.find("\"Harbour\""), 9, "\"Guest Network of the Harbour Inn\"");
     showStationLayout(window_);
     window_.show();
     QCoreApplication::processEvents();
@@ -236,17 +239,21 @@ TEST_F(SiteSurveyTest, TheColumnsFitTheList)
         reloadWorld(world);
         page().Rescan->click();
     };
+    const int ssidOwnWidth = 100;
     const struct {
         const char* what;
         std::function<void()> act;
-        bool textsWhole;
+        bool namesWhole;
+        bool scrolls;
     } cases[] = {
-        {"before any search", nullptr, true},
-        {"the networks in range", [&] { search(pagesWorld()); }, true},
-        {"a name of 32 characters", [&] { search(longName); }, false},
-        {"the long name, the window made wider", [&] { window_.resize(windowSize + QSize(300, 0)); }, true},
+        {"before any search", nullptr, true, false},
+        {"the networks in range", [&] { search(pagesWorld()); }, true, false},
+        {"two names of 32 characters", [&] { search(longNames); }, false, false},
+        {"the long names, the window made wider", [&] { window_.resize(windowSize + QSize(300, 0)); }, true, false},
+        {"the long names, the window back at its size", [&] { window_.resize(windowSize); }, false, false},
+        {"the long names, a list too narrow for the columns", [&] { list().setMaximumWidth(300); }, false, true},
     };
-    for (const auto& [what, act, textsWhole] : cases) {
+    for (const auto& [what, act, namesWhole, scrolls] : cases) {
         SCOPED_TRACE(what);
         if (act)
             act();
@@ -261,22 +268,30 @@ TEST_F(SiteSurveyTest, TheColumnsFitTheList)
             for (int row = 0; row < list().topLevelItemCount(); ++row)
                 needed = std::max(needed, list().fontMetrics().horizontalAdvance(list().topLevelItem(row)->text(column))
                                               + margins);
-            if (textsWhole) {
+            if (column != 0 || namesWhole) {
                 EXPECT_GE(header.sectionSize(column), needed) << "column " << column;
+            } else {
+                EXPECT_LT(header.sectionSize(column), needed) << "the names are cut";
+                EXPECT_GE(header.sectionSize(column), ssidOwnWidth);
             }
             total += header.sectionSize(column);
         }
-        EXPECT_LE(total, list().viewport()->width());
         if (act == nullptr) {
             // The empty list has room for every column's own width.
-            const int ownWidths[] = {100, 100, 53, 53, 53, 96};
+            const int ownWidths[] = {ssidOwnWidth, 100, 53, 53, 53, 96};
             for (int column = 0; column < header.count(); ++column)
                 EXPECT_GE(header.sectionSize(column), ownWidths[column]) << "column " << column;
         }
-        EXPECT_EQ(list().horizontalScrollBar()->maximum(), 0);
+        if (scrolls) {
+            EXPECT_EQ(header.sectionSize(0), ssidOwnWidth);
+            EXPECT_GT(total, list().viewport()->width());
+        } else {
+            EXPECT_LE(total, list().viewport()->width());
+            EXPECT_EQ(list().horizontalScrollBar()->maximum(), 0);
+        }
         // The scroll bar follows its range at the list's next layout pass.
         QCoreApplication::processEvents();
-        EXPECT_FALSE(list().horizontalScrollBar()->isVisible());
+        EXPECT_EQ(list().horizontalScrollBar()->isVisible(), scrolls);
     }
 }
 
