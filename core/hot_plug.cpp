@@ -1,5 +1,7 @@
 // The removal and arrival checks, and the limited mode in which the system's
-// wireless service holds the adapter.
+// wireless service holds the adapter. Each time the adapter leaves the user's
+// hands or comes back to them, the pages are renewed: the edits the user left
+// on them are dropped, and what the change loads onto them is no edit.
 
 #include "core/adapter_acceptance.h"
 #include "core/adapter_lists.h"
@@ -9,13 +11,10 @@
 #include "core/registry_paths.h"
 #include "core/limited_mode_layout.h"
 #include "core/mode_layout.h"
-#include "pages/advanced_page.h"
-#include "pages/configuration_page.h"
+#include "core/pending_edits.h"
 #include "platform/forms/text_helpers.h"
-#include "security/security_page.h"
 
 #include <QListWidget>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -74,9 +73,9 @@ void followWirelessService(MainForm& form)
         return;
     const int32_t managed = QV_CALL(form.program.adapters, VBQueryWLCheckWZCStatus, &state.gCurAdapter);
     if (managed == 1 && state.gbWZCMode == 0)
-        enterLimitedMode(form);
+        renewPages(form, [&form] { enterLimitedMode(form); });
     else if (managed == 0 && state.gbWZCMode == -1)
-        leaveLimitedMode(form);
+        renewPages(form, [&form] { leaveLimitedMode(form); });
 }
 
 WLAdapterInfo trimmedRecordFor(const AdapterEntry& entry)
@@ -166,7 +165,7 @@ void MainForm::DetectCardOffTimer_Timer()
     // would only pile up handles.
     resetAdapterInfoTail(state.gCurAdapter);
     if (static_cast<int16_t>(QV_CALL(program.adapters, VBQueryWLChannel, &state.gCurAdapter)) == -1) {
-        adapterRemoved(*this);
+        renewPages(*this, [this] { adapterRemoved(*this); });
         return;
     }
     followWirelessService(*this);
@@ -180,22 +179,21 @@ void MainForm::DetectCardOnTimer_Timer()
     if (state.gAdapterMap(kAdapterMapAccepted) == 0)
         return;
 
-    fillAdapterList(*this);
-    addTrayIcon();
-    w.linkInfoPage->AdapterList->setCurrentRow(0);
-    createMissingKeyValues(*this);
-    state.gStateFlags(kFlagBusy) = 0;
-    w.Timer1->stop();
-    w.DetectCardOnTimer->stop();
-    loadProfileList(*this);
-    takeArrivedAdapterIntoUse(*this);
-    if (QV_CALL(program.adapters, VBQueryWLIsWindows95) == 1) {
-        forms::waitMs(program.clock, 5000);
-        configuration.applyStationConfig();
-    }
-    w.configurationPage->cmdConfApply->setEnabled(false);
-    w.securityPage->cmdSecApply->setEnabled(false);
-    w.advancedPage->cmdAdvApply->setEnabled(false);
+    renewPages(*this, [this] {
+        fillAdapterList(*this);
+        addTrayIcon();
+        w.linkInfoPage->AdapterList->setCurrentRow(0);
+        createMissingKeyValues(*this);
+        state.gStateFlags(kFlagBusy) = 0;
+        w.Timer1->stop();
+        w.DetectCardOnTimer->stop();
+        loadProfileList(*this);
+        takeArrivedAdapterIntoUse(*this);
+        if (QV_CALL(program.adapters, VBQueryWLIsWindows95) == 1) {
+            forms::waitMs(program.clock, 5000);
+            configuration.applyStationConfig();
+        }
+    });
     w.DetectCardOffTimer->start();
     w.DetectCardOnTimer->stop();
 }

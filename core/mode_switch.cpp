@@ -48,40 +48,40 @@ std::string configuredSsid(const char (&buffer)[kSsidBufferSize])
 // user did not change.
 void MainForm::switchOperatingMode()
 {
-    discardPendingEdits(*this);
-    resetAdapterInfoTail(state.gCurAdapter);
-    w.siteSurveyPage->SiteSurveyListView->setEnabled(false);
-    program.dialogs.setPointer(forms::Pointer::Busy);
+    renewPages(*this, [this] {
+        resetAdapterInfoTail(state.gCurAdapter);
+        w.siteSurveyPage->SiteSurveyListView->setEnabled(false);
+        program.dialogs.setPointer(forms::Pointer::Busy);
 
-    const bool wasAccessPoint = state.gStateFlags(kFlagOperatingMode) == 1;
-    int32_t newFirmware = kStationFirmware;
-    bool reload = true;
-    if (wasAccessPoint) {
-        state.gStateFlags(kFlagOperatingMode) = 0;
-        showStationLayout(w);
-    } else {
-        state.gStateFlags(kFlagOperatingMode) = 1;
-        showAccessPointLayout(w);
-        newFirmware = kAccessPointFirmware;
-        reload = QV_CALL(program.adapters, VBQueryWLFirmwareModeSTAAP, &state.gCurAdapter) != 1;
-    }
-
-    if (reload) {
-        const int32_t result = QV_CALL(program.adapters, VBSetWLFirmwareReload, &state.gCurAdapter, newFirmware);
-        forms::waitMs(program.clock, kModeReloadWaitMs);
-        if (result == kReloadFailed) {
-            reportFirmwareReloadFailure();
-            // Which firmware runs after a failed reload is the adapter's to say:
-            // the window shows that mode, and its settings are the ones applied.
-            const bool accessPoint =
-                QV_CALL(program.adapters, VBQueryWLFirmwareModeSTAAP, &state.gCurAdapter) == kAccessPointFirmware;
-            state.gStateFlags(kFlagOperatingMode) = accessPoint ? 1 : 0;
-            showModeLayout(w, accessPoint);
+        const bool wasAccessPoint = state.gStateFlags(kFlagOperatingMode) == 1;
+        int32_t newFirmware = kStationFirmware;
+        bool reload = true;
+        if (wasAccessPoint) {
+            state.gStateFlags(kFlagOperatingMode) = 0;
+            showStationLayout(w);
+        } else {
+            state.gStateFlags(kFlagOperatingMode) = 1;
+            showAccessPointLayout(w);
+            newFirmware = kAccessPointFirmware;
+            reload = QV_CALL(program.adapters, VBQueryWLFirmwareModeSTAAP, &state.gCurAdapter) != 1;
         }
-    }
 
-    accessPoint.applyModeSettings();
-    leavePagesUnedited(w);
+        if (reload) {
+            const int32_t result = QV_CALL(program.adapters, VBSetWLFirmwareReload, &state.gCurAdapter, newFirmware);
+            forms::waitMs(program.clock, kModeReloadWaitMs);
+            if (result == kReloadFailed) {
+                reportFirmwareReloadFailure();
+                // Which firmware runs after a failed reload is the adapter's to say:
+                // the window shows that mode, and its settings are the ones applied.
+                const bool accessPoint = QV_CALL(program.adapters, VBQueryWLFirmwareModeSTAAP, &state.gCurAdapter)
+                                         == kAccessPointFirmware;
+                state.gStateFlags(kFlagOperatingMode) = accessPoint ? 1 : 0;
+                showModeLayout(w, accessPoint);
+            }
+        }
+
+        accessPoint.applyModeSettings();
+    });
 }
 
 void MainForm::APOption_Click()

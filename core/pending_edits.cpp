@@ -39,3 +39,10 @@ void leavePagesUnedited(MainWindow& w)
     }
     w.SubmitSecurity->setEnabled(false);
 }
+
+void renewPages(MainForm& form, const std::function<void()>& change)
+{
+    discardPendingEdits(form);
+    change();
+    leavePagesUnedited(form.w);
+}

@@ -5,6 +5,7 @@
 // left with nothing waiting.
 
 #include <array>
+#include <functional>
 
 class MainForm;
 class MainWindow;
@@ -30,3 +31,11 @@ void discardPendingEdits(MainForm& form);
 // The pages show what the program loaded, which is no edit: every page's Undo
 // and Apply, and SubmitSecurity, are disabled.
 void leavePagesUnedited(MainWindow& w);
+
+// Runs a change that puts other settings in force behind the pages: a switch of
+// operating mode, the adapter pulled or plugged in, the system's wireless
+// service taking the adapter or letting it go. The edits waiting on the pages
+// are dropped first, while the pages still show the settings they were made
+// on; what the change loads onto the pages is no edit. So nothing the user
+// walked away from is applied by a later OK, whatever mode the window is in then.
+void renewPages(MainForm& form, const std::function<void()>& change);

@@ -182,6 +182,10 @@ void Simulator::replaceWorld(World world)
             adapters_.push_back(freshAdapterState(adapter, i, now));
         } else {
             adapters_.push_back(std::move(previousStates[i]));
+            // A changed flag is the service taking the adapter or letting it go;
+            // an unchanged one keeps what the program last asked of the service.
+            if (adapter.managedByWirelessService != previous.adapters[i].managedByWirelessService)
+                adapters_[i].managedByWirelessService = adapter.managedByWirelessService;
             if (adapter.present && !previous.adapters[i].present)
                 plugIn(i);
             else if (!adapter.present && previous.adapters[i].present)

@@ -1,6 +1,7 @@
 // Edits waiting for Apply, as the user leaves them with Cancel, the close box,
-// a switch of operating mode and OK, and a profile picked in the Configuration
-// list only to look at it: what reaches the adapter, the registry and the screen.
+// a switch of operating mode, a pulled adapter or the wireless service taking
+// it, and OK, and a profile picked in the Configuration list only to look at
+// it: what reaches the adapter, the registry and the screen.
 
 #include "core/link_info_page.h"
 #include "core/pending_edits.h"
@@ -250,8 +251,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, OkRefused,
                                                      "PassPhrase."}),
                          [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
-// What the user does before pressing OK, each as a user does it.
-enum class Step { EditSsid, EditApSsid, EditMacFilter, CloseBoxAndReopen, SwitchMode };
+// What the user does before pressing OK, each as a user does it, and what
+// befalls the adapter meanwhile: pulled out and plugged back (the removal and
+// arrival checks' ticks), or taken and let go by the system's wireless service.
+enum class Step {
+    EditSsid,
+    EditFragmentThreshold,
+    TurnWepOn,
+    EditApSsid,
+    EditMacFilter,
+    CloseBoxAndReopen,
+    SwitchMode,
+    Pull,
+    PlugBack,
+    PlugBackHeldByTheService,
+    ServiceTakesOver,
+    ServiceLetsGo,
+    OpenFromIcon,
+};
 
 // A value as the registry holds it after OK.
 struct StoredValue {
@@ -280,12 +297,21 @@ const std::string kDriverApSsid = regpath::driverValue(false, "0007", "AP_SSID")
 
 class EditsLeftBehind : public PendingEdits, public testing::WithParamInterface<LeftBehindCase> {
 protected:
+    EditsLeftBehind() { sim_.clearForcedResults(); }
+    ~EditsLeftBehind() override { sim_.clearForcedResults(); }
+
     void take(Step step)
     {
         AccessPointPage& ap = *window_.accessPointPage;
         switch (step) {
         case Step::EditSsid:
             editSsid("Cafe");
+            break;
+        case Step::EditFragmentThreshold:
+            editFragmentThreshold();
+            break;
+        case Step::TurnWepOn:
+            turnWepOn();
             break;
         case Step::EditApSsid:
             window_.SSTab1->setCurrentIndex(AccessPointTab);
@@ -309,6 +335,37 @@ protected:
             expectNothingPending();
             break;
         }
+        case Step::Pull:
+            sim_.unplug("TesselUSB0");
+            sim_.clearCallLog();
+            form_.DetectCardOffTimer_Timer();
+            // The edits are dropped, not sent.
+            EXPECT_EQ(sim_.callLog(), (std::vector<std::string>{"VBQueryWLChannel()", "VBQvCloseAdapter()"}));
+            EXPECT_FALSE(window_.isVisible());
+            expectNothingPending();
+            break;
+        case Step::PlugBack:
+        case Step::PlugBackHeldByTheService: {
+            const bool held = step == Step::PlugBackHeldByTheService;
+            sim_.forceResult("VBQueryWLCheckWZCStatus", held ? 1 : 0, -1);
+            sim_.plug("TesselUSB0");
+            form_.DetectCardOnTimer_Timer();
+            EXPECT_EQ(program_.state.gbWZCMode, held ? -1 : 0);
+            expectNothingPending();
+            break;
+        }
+        case Step::ServiceTakesOver:
+        case Step::ServiceLetsGo: {
+            const bool held = step == Step::ServiceTakesOver;
+            sim_.forceResult("VBQueryWLCheckWZCStatus", held ? 1 : 0, -1);
+            form_.DetectCardOffTimer_Timer();
+            EXPECT_EQ(program_.state.gbWZCMode, held ? -1 : 0);
+            expectNothingPending();
+            break;
+        }
+        case Step::OpenFromIcon:
+            tray_.deliver(TrayIcon::kLeftButtonDoubleClick);
+            break;
         }
     }
 
@@ -400,7 +457,52 @@ INSTANTIATE_TEST_SUITE_P(
                        false,
                        {Step::EditSsid, Step::SwitchMode, Step::EditApSsid},
                        {"VBSetWLAPSSID(\"Pier\")"},
-                       {{kDriverApSsid, "Pier"}, {kHomeSsid, "HomeNet"}}}),
+                       {{kDriverApSsid, "Pier"}, {kHomeSsid, "HomeNet"}}},
+        LeftBehindCase{"AccessPointPulledAndBackThroughTheLimitedMode",
+                       true,
+                       {Step::EditApSsid, Step::EditMacFilter, Step::Pull, Step::PlugBackHeldByTheService,
+                        Step::ServiceLetsGo, Step::OpenFromIcon},
+                       {},
+                       {{kDriverApSsid, "Harbour"}}},
+        LeftBehindCase{"StationPulledAndBackThroughTheLimitedMode",
+                       false,
+                       {Step::EditSsid, Step::EditFragmentThreshold, Step::TurnWepOn, Step::Pull,
+                        Step::PlugBackHeldByTheService, Step::ServiceLetsGo, Step::OpenFromIcon},
+                       {},
+                       {{kHomeSsid, "HomeNet"}}},
+        LeftBehindCase{"AccessPointPulledAndBack",
+                       true,
+                       {Step::EditApSsid, Step::EditMacFilter, Step::Pull, Step::PlugBack, Step::OpenFromIcon},
+                       {},
+                       {{kDriverApSsid, "Harbour"}}},
+        LeftBehindCase{"StationPulledAndBack",
+                       false,
+                       {Step::EditSsid, Step::EditFragmentThreshold, Step::TurnWepOn, Step::Pull, Step::PlugBack,
+                        Step::OpenFromIcon},
+                       {},
+                       {{kHomeSsid, "HomeNet"}}},
+        LeftBehindCase{"AccessPointTakenAndLetGoByTheService",
+                       true,
+                       {Step::EditApSsid, Step::EditMacFilter, Step::ServiceTakesOver, Step::ServiceLetsGo},
+                       {},
+                       {{kDriverApSsid, "Harbour"}}},
+        LeftBehindCase{"StationTakenAndLetGoByTheService",
+                       false,
+                       {Step::EditSsid, Step::EditFragmentThreshold, Step::TurnWepOn, Step::ServiceTakesOver,
+                        Step::ServiceLetsGo},
+                       {},
+                       {{kHomeSsid, "HomeNet"}}},
+        LeftBehindCase{"StationTakenByTheServicePulledAndBackWithoutIt",
+                       false,
+                       {Step::EditSsid, Step::ServiceTakesOver, Step::Pull, Step::PlugBack, Step::OpenFromIcon},
+                       {},
+                       {{kHomeSsid, "HomeNet"}}},
+        LeftBehindCase{"OkInAccessPointAfterThePullAndTheLimitedMode",
+                       true,
+                       {Step::Pull, Step::PlugBackHeldByTheService, Step::ServiceLetsGo, Step::OpenFromIcon,
+                        Step::EditApSsid},
+                       {"VBSetWLAPSSID(\"Pier\")"},
+                       {{kDriverApSsid, "Pier"}}}),
     [](const testing::TestParamInfo<LeftBehindCase>& info) { return std::string(info.param.name); });
 
 enum class AfterPick { Ok, TabChangeThenOk, EditThenOk };

@@ -340,10 +340,12 @@ protected:
         ASSERT_EQ(currentSsid(), "Office");
     }
 
-    static std::string world(const std::string& present, const std::string& ssid)
+    static std::string world(const std::string& present, const std::string& ssid,
+                             const std::string& managedByService = "false")
     {
         return R"({"adapters": [{"name": "Sim0", "instance": "0003", "matchingDeviceId": "X",
-                                 "mac": "00:0B:3B:00:00:01", "present": )" + present + R"(}],
+                                 "mac": "00:0B:3B:00:00:01", "present": )" + present
+               + R"(, "managedByWirelessService": )" + managedByService + R"(}],
                    "networks": [{"bssid": "00:0B:3B:10:00:01", "ssid": ")" + ssid + R"(", "channel": 6,
                                  "signal": -50}]})";
     }
@@ -398,6 +400,25 @@ TEST_F(WorldFileEditTest, OtherEditsKeepTheOpenedAdapterAndItsPlugState)
     EXPECT_EQ(listedAdapters(), 0);
     const CommandRun run = control({"list"});
     EXPECT_EQ(run.out, "world file: " + path + "\nSim0: unplugged\n");
+}
+
+TEST_F(WorldFileEditTest, ServiceFlagEditsTakeAndLetGoOfTheAdapter)
+{
+    write(world("true", "Office", "true"));
+    QvSimAdvanceMs(1000);
+    EXPECT_EQ(VBQueryWLCheckWZCStatus(&info), 1) << "the service takes the adapter";
+    EXPECT_EQ(VBQueryWLChannel(&info), 6) << "the handle survives";
+
+    // The program takes the adapter from the service; an edit that leaves the flag alone keeps it so.
+    ASSERT_EQ(VBSetWLDisableWirelessZeroConfiguration(&info, 1), 0);
+    write(world("true", "Office 2", "true"));
+    QvSimAdvanceMs(1000);
+    EXPECT_EQ(VBQueryWLCheckWZCStatus(&info), 0);
+
+    ASSERT_EQ(VBSetWLDisableWirelessZeroConfiguration(&info, 0), 0);
+    write(world("true", "Office 2", "false"));
+    QvSimAdvanceMs(1000);
+    EXPECT_EQ(VBQueryWLCheckWZCStatus(&info), 0) << "the service lets go";
 }
 
 TEST_F(WorldFileEditTest, DamagedEditKeepsTheWorldUntilTheFileIsMended)
