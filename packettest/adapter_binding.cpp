@@ -132,6 +132,13 @@ void CAdapterBinding::cancelSends()
         QVN_CancelPacketSends(driverHandle_);
 }
 
+void CAdapterBinding::stopRunAndCancelSends()
+{
+    std::lock_guard lock(runMutex_);
+    requestStop();
+    cancelSends();
+}
+
 void CAdapterBinding::closeRuns()
 {
     std::thread worker;

@@ -60,6 +60,10 @@ protected:
     // still holds for the link (a device that stays full): their sends
     // complete with an abort, and a worker held up in a send goes on.
     void cancelSends();
+    // A stop request that also gives up the sends the driver still holds. Both
+    // happen under the run lock, so no run starts in between: the frames given
+    // up are those of the run stopped, never those of the next one.
+    void stopRunAndCancelSends();
     // Signalled at the start of a run and by stop requests.
     QvnEvent* wakeEvent() const { return wakeEvent_; }
 

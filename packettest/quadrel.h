@@ -109,10 +109,12 @@ TESSEL_EXPORT void QV2WayShowDlg(WLAdapterInfo* adapter) QUADREL_PLAIN("_Z13QV2W
  * frame count 0 no limit. QVTxSendStop returns at once, on the calling thread;
  * the worker then ends the run within milliseconds, whatever the adapter does:
  * frames it has not taken yet (on a device that stays full, say) are given up
- * and not counted as sent. QVTxIsSending stays true until the run has ended,
- * and the done callback starts after that. QVTxSend returns false while a run
- * goes on that was not stopped; after a stop it waits for the stopped run to
- * end, then starts the next. */
+ * and not counted as sent. A stop gives up only the frames of the run it
+ * stops: a run started after it (from the done callback, or on another thread)
+ * sends all its frames. QVTxIsSending stays true until the run has ended, and
+ * the done callback starts after that. QVTxSend returns false while a run goes
+ * on that was not stopped; after a stop it waits for the stopped run to end,
+ * then starts the next. */
 TESSEL_EXPORT void* QVTxCreate(WLAdapterInfo* adapter) QUADREL_PLAIN("_Z10QVTxCreateP13WLAdapterInfo");
 TESSEL_EXPORT void QVTxClose(void* engine) QUADREL_PLAIN("_Z9QVTxClosePv");
 TESSEL_EXPORT bool QVTxSend(void* engine, int32_t pattern, const uint8_t* destination, int32_t payloadLength,

@@ -25,6 +25,9 @@ constexpr int32_t kCountingPattern = 2;
 // The payload lengths the transmit engine builds frames for.
 constexpr int64_t kMinPayload = 36;
 constexpr int64_t kMaxPayload = 1490;
+// A device that takes frames takes the stop frame within milliseconds; one
+// that stays full would hold it, and the dialog with it, for ever.
+constexpr int kStopFrameDeadlineMs = 1000;
 
 const uint8_t* markerBytes(const char* marker)
 {
@@ -97,6 +100,8 @@ C2WayDlg::C2WayDlg(WLAdapterInfo* adapter, forms::Dialogs& dialogs) : adapter_(a
     connect(startButton, &QPushButton::clicked, this, &C2WayDlg::OnStart);
     connect(stopButton, &QPushButton::clicked, this, &C2WayDlg::OnStop);
     connect(&timer, &QTimer::timeout, this, &C2WayDlg::OnTimer);
+    stopFrameDeadline_.setSingleShot(true);
+    connect(&stopFrameDeadline_, &QTimer::timeout, this, &C2WayDlg::giveUpStopFrame);
 }
 
 C2WayDlg::~C2WayDlg()
@@ -207,13 +212,23 @@ void C2WayDlg::OnStreamDone()
 {
     timer.stop();
     UpdateCounters();
-    sendMarker(kStopMarker, Sending::StopFrame);
+    if (sendMarker(kStopMarker, Sending::StopFrame))
+        stopFrameDeadline_.start(kStopFrameDeadlineMs);
     showIdleWhenDone();
 }
 
 void C2WayDlg::OnStopFrameSent()
 {
+    stopFrameDeadline_.stop();
     showIdleWhenDone();
+}
+
+// The stop frame the device has not taken by its deadline is given up, and
+// the dialog goes back to idle once its run has ended.
+void C2WayDlg::giveUpStopFrame()
+{
+    if (txEngine_ && sending_ == Sending::StopFrame)
+        QVTxSendStop(txEngine_);
 }
 
 void C2WayDlg::OnCaptureEnded()
@@ -293,6 +308,7 @@ void C2WayDlg::done(int result)
 void C2WayDlg::closeEngines()
 {
     timer.stop();
+    stopFrameDeadline_.stop();
     QVRxClose(rxEngine_);
     QVTxClose(txEngine_);
     rxEngine_ = nullptr;

@@ -65,6 +65,7 @@ private:
     void stopStream();
     void showReceived();
     void showIdleWhenDone();
+    void giveUpStopFrame();
     void closeEngines();
 
     WLAdapterInfo* adapter_;
@@ -80,4 +81,6 @@ private:
     uint32_t lastDuration_ = 0;
     uint64_t lastRxBytes_ = 0;
     uint64_t lastTxBytes_ = 0;
+    // Runs from the stop frame's send until the stop frame is given up.
+    QTimer stopFrameDeadline_;
 };

@@ -73,9 +73,9 @@ bool CTxEngine::Send(const SendRequest& request)
 bool CTxEngine::Stop()
 {
     // A worker held up in the driver by a device that stays full goes on once
-    // its frames are given up, and so sees the stop.
-    requestStop();
-    cancelSends();
+    // its frames are given up, and so sees the stop. A run that the done
+    // callback, or another thread, starts right after keeps all its frames.
+    stopRunAndCancelSends();
     return true;
 }
 

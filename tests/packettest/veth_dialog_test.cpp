@@ -4,6 +4,7 @@
 #include "packettest/hex_text.h"
 #include "packettest/rx_dialog.h"
 #include "packettest/tx_dialog.h"
+#include "packettest/two_way_dialog.h"
 #include "tests/packettest/dialog_fixture.h"
 #include "tests/qvn50/driver_requests.h"
 #include "tests/packettest/veth_stations.h"
@@ -72,6 +73,39 @@ TEST_F(VethDialogTest, StopSendOnADeviceThatStaysFullReturnsTheTxDialogToIdle)
             return sender.continueSendButton->isEnabled() && sender.countedSendButton->isEnabled()
                 && !sender.stopSendButton->isEnabled();
         })) << "round " << round;
+    }
+    EXPECT_TRUE(messageBoxes.shown.empty());
+}
+
+// "Stop" of a two-way client on a device that stays full: the stop frame the
+// device does not take is given up and the dialog is idle again, a second
+// "Stop" while the stop frame is held up doing no harm. Frames given up are
+// not counted as sent. Closing the dialog while its stop frame is held up
+// returns too.
+TEST_F(VethDialogTest, StopOnADeviceThatStaysFullReturnsTheTwoWayDialogToIdle)
+{
+    FullDevice device("qdt4");
+    if (!device.made())
+        GTEST_SKIP() << FullDevice::kCannotBeMade;
+    ASSERT_TRUE(device.open());
+    auto client = std::make_unique<C2WayDlg>(&device.station, messageBoxes);
+    ASSERT_TRUE(client->OnInitDialog());
+    for (const bool close : {false, true}) {
+        device.tap.drain();
+        const uint64_t refusedBefore = device.tap.refusedSends();
+        client->startButton->click();
+        ASSERT_TRUE(eventsUntil([&] { return device.tap.refusedSends() > refusedBefore; })) << "close " << close;
+        client->stopButton->click();
+        ASSERT_TRUE(eventsUntil([&] { return !client->timer.isActive(); })) << "the stream has ended";
+        if (close) {
+            client->done(QDialog::Rejected);
+            break;
+        }
+        client->stopButton->click();
+        ASSERT_TRUE(eventsUntil([&] { return client->startButton->isEnabled() && !client->stopButton->isEnabled(); }));
+        // The device holds the start frame and the stream's frames it took
+        // (and any frames of the system's own).
+        EXPECT_LE(client->sentFramesLabel->text().toInt(), device.tap.drain() - 1);
     }
     EXPECT_TRUE(messageBoxes.shown.empty());
 }

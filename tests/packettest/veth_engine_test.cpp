@@ -5,6 +5,7 @@
 #include "packettest/test_frame.h"
 #include "platform/qv12app/qv12app.h"
 #include "tests/packettest/engine_support.h"
+#include "tests/packettest/held_up_send_cancel.h"
 #include "tests/packettest/veth_stations.h"
 #include "tests/qvn50/refused_packet_option.h"
 
@@ -365,6 +366,58 @@ TEST_F(VethEngineTest, StopEndsARunHeldUpByAFullDeviceAndASendRightAfterItStarts
         ASSERT_TRUE(eventually([&] { return !QVTxIsSending(tx); })) << "interval " << intervalMs;
         EXPECT_TRUE(eventually([&] { return second.calls == 1; })) << "interval " << intervalMs;
     }
+}
+
+// The done callback of a first run that starts a second one, as callers that
+// send in rounds do.
+struct NextRound {
+    void* tx = nullptr;
+    uint32_t frameCount = 0;
+    std::atomic<bool> started{false};
+    CallCounter done;
+    static unsigned int start(void* argument)
+    {
+        auto* next = static_cast<NextRound*>(argument);
+        next->started = QVTxSend(next->tx, 0, nullptr, 36, next->frameCount, 0, true, false, false, 0,
+                                 CallCounter::callback, &next->done);
+        return 0;
+    }
+};
+
+// A stop gives up only the frames of the run it stopped, even when the
+// stopping thread is held up before it gives them up (as on a busy machine):
+// the run that the stopped run's done callback starts sends all its frames on
+// a device that takes them in bursts and holds the rest up in the driver.
+TEST_F(VethEngineTest, ARunStartedRightAfterAStopSendsAllItsFrames)
+{
+    FullDevice device("qdt3");
+    if (!device.made())
+        GTEST_SKIP() << FullDevice::kCannotBeMade;
+    ASSERT_TRUE(device.open());
+    EngineHandle tx(QVTxCreate(&device.station));
+    ASSERT_TRUE(tx);
+    std::atomic<bool> draining{true};
+    std::thread reader([&] {
+        while (draining) {
+            device.tap.drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    for (const auto holdUp : {std::chrono::milliseconds(20), std::chrono::milliseconds(200)}) {
+        NextRound next;
+        next.tx = tx;
+        next.frameCount = 1000;
+        ASSERT_TRUE(QVTxSend(tx, 0, nullptr, 36, 50, 50, true, false, false, 0, NextRound::start, &next));
+        ASSERT_TRUE(eventually([&] { return QVTxGetPacketSent(tx) >= 2; }));
+        holdUpSendCancels(holdUp);
+        QVTxSendStop(tx);
+        holdUpSendCancels(std::chrono::milliseconds(0));
+        ASSERT_TRUE(eventually([&] { return next.done.calls == 1; })) << "held up " << holdUp.count() << " ms";
+        EXPECT_TRUE(next.started);
+        EXPECT_EQ(QVTxGetPacketSent(tx), 1000u) << "held up " << holdUp.count() << " ms";
+    }
+    draining = false;
+    reader.join();
 }
 
 // Without CAP_NET_RAW (a child process that dropped it) creating an engine

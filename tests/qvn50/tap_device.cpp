@@ -51,9 +51,11 @@ uint64_t TapDevice::refusedSends() const
     return 0;
 }
 
-void TapDevice::drain() const
+int TapDevice::drain() const
 {
     uint8_t frame[2048];
-    while (read(fd, frame, sizeof frame) > 0) {
-    }
+    int frames = 0;
+    while (read(fd, frame, sizeof frame) > 0)
+        ++frames;
+    return frames;
 }

@@ -18,6 +18,7 @@ struct TapDevice {
 
     // Frames the kernel refused to put on the device so far.
     uint64_t refusedSends() const;
-    // Reads away every frame the device holds, making room in its queue.
-    void drain() const;
+    // Reads away every frame the device holds, making room in its queue;
+    // returns how many it read.
+    int drain() const;
 };
