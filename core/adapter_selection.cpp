@@ -104,9 +104,13 @@ void showFirstValues(MainForm& form)
         info.RxFrameStatus->setText(QString::number(counts[1]));
     }
 
+    // The adapter's own preamble is shown, not offered for Apply: a later OK
+    // must not send back what was only read from the adapter.
     const int32_t preamble = QV_CALL(adapters, VBQueryWLPreambleMode, &adapter);
-    if (preamble >= 1 && preamble <= form.w.advancedPage->Preamble->count())
+    if (preamble >= 1 && preamble <= form.w.advancedPage->Preamble->count()) {
+        const QSignalBlocker shownOnly(form.w.advancedPage->Preamble);
         form.w.advancedPage->Preamble->setCurrentIndex(preamble - 1);
+    }
 
     const int32_t authentication = QV_CALL(adapters, VBQueryWLAuthenticationMode, &adapter);
     if (authentication != -1)

@@ -56,8 +56,6 @@ void AdvancedPageHandlers::AuthMode_Click()
     markAdvPageChanged();
 }
 
-// Adapter selection shows the adapter's preamble through this list, and with
-// it offers the page's Apply.
 void AdvancedPageHandlers::Preamble_Click()
 {
     markAdvPageChanged();

@@ -264,6 +264,24 @@ TEST_F(AdapterSelectionByMouse, TheSelectedEntryPickedAgainAfterAFailedOpenOpens
     EXPECT_TRUE(window_.DetectCardOffTimer->isActive());
 }
 
+// The preamble read from the adapter is shown, not offered for Apply.
+TEST_F(AdapterSelectionByMouse, TheAdaptersPreambleIsNoEditAndOkSendsNothing)
+{
+    startWith({Adapter{}});
+    window_.show();
+    sim_.forceResult("VBQueryWLPreambleMode", 1); // long, where the page shows automatic
+    sim_.clearCallLog();
+
+    click(0);
+
+    EXPECT_EQ(window_.advancedPage->Preamble->currentIndex(), 0);
+    EXPECT_FALSE(window_.advancedPage->cmdAdvApply->isEnabled());
+    EXPECT_FALSE(window_.advancedPage->cmdAdvUndo->isEnabled());
+    window_.Submit->click();
+    for (const std::string& call : sim_.callLog())
+        EXPECT_FALSE(call.starts_with("VBSet")) << call;
+}
+
 TEST_F(AdapterSelectionByMouse, EachPickOpensOnce)
 {
     startWith({Adapter{}, second()});
