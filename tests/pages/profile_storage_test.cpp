@@ -81,8 +81,8 @@ protected:
 struct KeyFileCase {
     const char* name;
     std::function<void(const std::string& keyPath)> change;
-    bool opens;         // the stored secrets are read
-    const char* reason; // in the one message shown; nullptr: none
+    bool opens; // the stored secrets are read
+    std::vector<const char*> reasons; // one message box each, in this order
     bool newKeyStored;
     bool needsRoot = false;
 };
@@ -134,16 +134,15 @@ TEST_P(MachineKeyFile, SecretsAreStoredOrReportedOnceAndNeverReadFromTheStoredFo
         EXPECT_EQ(profileValue("Work", "NetworkKey1"), "");
 
     const std::string stderrText = testing::internal::GetCapturedStderr();
-    if (c.reason == nullptr) {
-        EXPECT_TRUE(dialogs_.shown.empty());
-        EXPECT_EQ(stderrText, "");
-        return;
+    ASSERT_EQ(dialogs_.shown.size(), c.reasons.size()) << "each told once per run";
+    std::string lines;
+    for (std::size_t k = 0; k < c.reasons.size(); ++k) {
+        const std::string shown = dialogs_.shown[k].text.toStdString();
+        EXPECT_NE(shown.find(keyPath()), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.reasons[k]), std::string::npos) << shown;
+        lines += "tessel: " + shown + "\n";
     }
-    ASSERT_EQ(dialogs_.shown.size(), 1u) << "told once per run";
-    const std::string shown = dialogs_.shown[0].text.toStdString();
-    EXPECT_NE(shown.find(keyPath()), std::string::npos) << shown;
-    EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
-    EXPECT_EQ(stderrText, "tessel: " + shown + "\n");
+    EXPECT_EQ(stderrText, lines);
 }
 
 // A key file with the mode the program gives its own.
@@ -159,27 +158,37 @@ void giveToAnotherUser(const std::string& path)
     ASSERT_EQ(::chown(path.c_str(), 65534, static_cast<gid_t>(-1)), 0);
 }
 
+constexpr const char* kMadePrivate = "was open to other users (mode 0644); it is now private (mode 0600)";
+
 const KeyFileCase kKeyFileCases[] = {
-    {"Fine", [](const std::string&) {}, true, nullptr, true},
+    {"Fine", [](const std::string&) {}, true, {}, true},
     {"WrongSize", [](const std::string& path) { writeKeyFile(path, std::string(31, 'k')); }, false,
-     "does not hold 32 bytes", false},
-    {"Missing", [](const std::string& path) { std::filesystem::remove(path); }, false, "is missing", true},
+     {"does not hold 32 bytes"}, false},
+    {"Missing", [](const std::string& path) { std::filesystem::remove(path); }, false, {"is missing"}, true},
     {"MadeUnderAnotherKey", [](const std::string& path) { writeKeyFile(path, std::string(32, 'k')); }, false,
-     "made under another machine key", true},
+     {"made under another machine key"}, true},
     // The user's own key file, left open to others by a copy or a restore, is
     // made private and used.
     {"OpenToOthers",
      [](const std::string& path) {
          std::filesystem::permissions(path, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
      },
-     true, "was open to other users (mode 0604); it is now private (mode 0600)", true},
-    {"AnotherUsers", giveToAnotherUser, false, "belongs to another user", false, true},
+     true, {"was open to other users (mode 0604); it is now private (mode 0600)"}, true},
+    {"AnotherUsers", giveToAnotherUser, false, {"belongs to another user"}, false, true},
     {"Fifo",
      [](const std::string& path) {
          std::filesystem::remove(path);
          ::mkfifo(path.c_str(), 0600);
      },
-     false, "not a regular file", false},
+     false, {"not a regular file"}, false},
+    // Restored from another machine: made private, and its key opens nothing stored here.
+    {"AnotherKeyOpenToOthers",
+     [](const std::string& path) {
+         writeKeyFile(path, std::string(32, 'k'));
+         std::filesystem::permissions(path, std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                      std::filesystem::perm_options::add);
+     },
+     false, {kMadePrivate, "made under another machine key"}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(States, MachineKeyFile, testing::ValuesIn(kKeyFileCases),
@@ -276,13 +285,17 @@ TEST_P(UnreadableSecrets, StayAsTheyAreUntilNewOnesAreGiven)
     EXPECT_EQ(keyWrites(), 0) << "no key reaches the adapter";
     EXPECT_EQ(secretsInTheFile(), before);
     const std::vector<std::string> boxes = boxesNamingTheKeyFile();
-    ASSERT_EQ(boxes.size(), 1u) << stderrText;
-    EXPECT_NE(boxes[0].find(GetParam().reason), std::string::npos) << boxes[0];
-    EXPECT_NE(stderrText.find("tessel: " + boxes[0] + "\n"), std::string::npos) << stderrText;
+    const std::vector<const char*>& reasons = GetParam().reasons;
+    ASSERT_EQ(boxes.size(), reasons.size()) << stderrText;
+    for (std::size_t k = 0; k < reasons.size(); ++k) {
+        EXPECT_NE(boxes[k].find(reasons[k]), std::string::npos) << boxes[k];
+        EXPECT_NE(stderrText.find("tessel: " + boxes[k] + "\n"), std::string::npos) << stderrText;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, UnreadableSecrets,
-                         testing::Values(kKeyFileCases[1], kKeyFileCases[2], kKeyFileCases[3], kKeyFileCases[5]),
+                         testing::Values(kKeyFileCases[1], kKeyFileCases[2], kKeyFileCases[3], kKeyFileCases[5],
+                                         kKeyFileCases[7]),
                          [](const testing::TestParamInfo<KeyFileCase>& info) { return std::string(info.param.name); });
 
 // Create runs in a child that ends at once after its n-th registry change, as a
