@@ -104,6 +104,16 @@ void RegEdit::regWriteSecret(std::string_view valuePath, std::string_view text)
 {
     if (text.empty() && secretUnreadable(valuePath))
         return;
+    storeSecret(valuePath, text);
+}
+
+void RegEdit::regClearSecret(std::string_view valuePath)
+{
+    storeSecret(valuePath, {});
+}
+
+void RegEdit::storeSecret(std::string_view valuePath, std::string_view text)
+{
     if (auto stored = secrets_.protect(text))
         regWriteString(valuePath, *stored);
     reportProblems();

@@ -6,12 +6,16 @@
 #include "core/adapter_setup.h"
 #include "platform/registry/secret_protection.h"
 #include "tests/registry/test_support.h"
+#include "tests/support/keyboard.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -243,6 +247,19 @@ protected:
         return texts;
     }
 
+    // The same, each opened with the key file as it is now: "=" and the secret
+    // for a value that opens, the stored text for one that does not.
+    std::vector<std::string> secretsAsRead()
+    {
+        registry::SecretProtection key(hivePath_);
+        std::vector<std::string> texts = secretsInTheFile();
+        for (std::string& text : texts) {
+            if (key.opens(text))
+                text = "=" + key.unprotect(text);
+        }
+        return texts;
+    }
+
     std::vector<std::string> boxesNamingTheKeyFile()
     {
         std::vector<std::string> texts;
@@ -296,6 +313,79 @@ TEST_P(UnreadableSecrets, StayAsTheyAreUntilNewOnesAreGiven)
 INSTANTIATE_TEST_SUITE_P(States, UnreadableSecrets,
                          testing::Values(kKeyFileCases[1], kKeyFileCases[2], kKeyFileCases[3], kKeyFileCases[5],
                                          kKeyFileCases[7]),
+                         [](const testing::TestParamInfo<KeyFileCase>& info) { return std::string(info.param.name); });
+
+using RestoreDefaults = UnreadableSecrets;
+
+// Restore Defaults and then Apply on the Security page is the user's own
+// request to empty the keys: those of the mode shown are emptied under the
+// program's key and in the driver's plain copies as on a machine whose key file
+// works, also where the stored ones cannot be read (unless no secret can be
+// saved at all); passphrases and the other mode's keys stay. A Restore Defaults
+// taken back before Apply, or an Apply refused for want of keys, empties nothing.
+TEST_P(RestoreDefaults, ThenApplyEmptiesTheKeysOfTheModeShown)
+{
+    storeSecretsInAnEarlierRun();
+    GetParam().change(keyPath());
+    startWith();
+    loadProfileList(form_);
+    activate(0);
+    window_.show();
+    SecurityPage& page = *window_.securityPage;
+    window_.SSTab1->setCurrentWidget(&page);
+    const std::vector<std::string> before = secretsAsRead();
+
+    // Taken back before an Apply that turns WEP off.
+    const std::pair<const char*, std::function<void()>> takenBack[] = {
+        {"undone", [&] { page.cmdSecUndo->click(); }},
+        {"the profile activated again", [&] { activate(0); }},
+    };
+    for (const auto& [name, takeBack] : takenBack) {
+        registry_.regWriteDword(regpath::profileValue("Home", "KeyLength"), 1);
+        page.cmdSecRestore->click();
+        takeBack();
+        page.KeyLength->setCurrentIndex(0);
+        page.cmdSecApply->click();
+        EXPECT_FALSE(page.cmdSecApply->isEnabled()) << name << ": applied";
+        EXPECT_EQ(secretsAsRead(), before) << "restored, then " << name;
+    }
+
+    // One new key typed of the four that WEP then needs.
+    page.cmdSecRestore->click();
+    page.KeyLength->setCurrentIndex(1);
+    page.ManualEntryOpt->setChecked(true);
+    page.NetworkKey1->selectAll();
+    keyboard::type(*page.NetworkKey1, QStringLiteral("vwxyz"));
+    page.cmdSecApply->click();
+    ASSERT_FALSE(dialogs_.shown.empty());
+    EXPECT_EQ(dialogs_.shown.back().text.toStdString(), "You must key in four key value.");
+    EXPECT_EQ(secretsAsRead(), before) << "refused with one key of four";
+
+    // What the emptied keys read as: empty, or as they were where no secret can be saved.
+    std::vector<std::string> expected = before;
+    auto emptied = [&](std::size_t apOffset) {
+        for (std::size_t n = 0; n < 4; ++n) {
+            if (GetParam().newKeyStored)
+                expected[4 * n + apOffset] = "=";
+            expected[4 * n + 2 + apOffset] = "=";
+        }
+    };
+    page.cmdSecRestore->click();
+    page.cmdSecApply->click();
+    emptied(0);
+    EXPECT_EQ(secretsAsRead(), expected) << "station";
+
+    window_.linkInfoPage->APOption->setChecked(true);
+    window_.SSTab1->setCurrentWidget(&page);
+    page.cmdSecRestore->click();
+    window_.Submit->click();
+    emptied(1);
+    EXPECT_EQ(secretsAsRead(), expected) << "access point";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, RestoreDefaults,
+                         testing::Values(kKeyFileCases[0], kKeyFileCases[1], kKeyFileCases[2], kKeyFileCases[3],
+                                         kKeyFileCases[5], kKeyFileCases[7]),
                          [](const testing::TestParamInfo<KeyFileCase>& info) { return std::string(info.param.name); });
 
 // Create runs in a child that ends at once after its n-th registry change, as a
