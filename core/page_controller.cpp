@@ -256,6 +256,8 @@ void fillSecurityPage(MainForm& form)
 {
     ProgramState& state = form.state;
     SecurityPage& page = *form.w.securityPage;
+    // The page shows stored settings again: a Restore Defaults on it is undone.
+    state.wepKeysClearAsked = false;
     const std::string profile = profileText(form);
     if (isNamed(profile)) {
         SecurityFields wep = currentSecurityFields(form.state);

@@ -86,6 +86,11 @@ struct ProgramState {
     std::string gstrCurProfileName;
     std::string gstrProfilePassword;
     OneBasedArray<std::string, 4> gstrWepKeys;
+    // Set by the Security page's Restore Defaults: the user asked for the
+    // current mode's keys to be emptied, so its Apply empties, along with the
+    // others, stored keys that cannot be opened and the driver's copies of
+    // them. Dropped whenever the keys in force are loaded again, and by Apply.
+    bool wepKeysClearAsked = false;
     int16_t gnKeyLengthOnFocus = 0;
     int16_t gnSilent8021x = 0;
 };

@@ -50,8 +50,10 @@ void RegEdit::reportProblems()
     // to save once for each run of failures); the machine key's, once per run.
     if (auto problem = hive_.takeProblem(); problem && report_)
         report_(*problem);
-    if (auto problem = secrets_.takeProblem(); problem && report_ && reported_.insert(*problem).second)
-        report_(*problem);
+    while (auto problem = secrets_.takeProblem()) {
+        if (report_ && reported_.insert(*problem).second)
+            report_(*problem);
+    }
 }
 
 void RegEdit::regWriteString(std::string_view valuePath, std::string_view text)
@@ -102,6 +104,16 @@ void RegEdit::regWriteSecret(std::string_view valuePath, std::string_view text)
 {
     if (text.empty() && secretUnreadable(valuePath))
         return;
+    storeSecret(valuePath, text);
+}
+
+void RegEdit::regClearSecret(std::string_view valuePath)
+{
+    storeSecret(valuePath, {});
+}
+
+void RegEdit::storeSecret(std::string_view valuePath, std::string_view text)
+{
     if (auto stored = secrets_.protect(text))
         regWriteString(valuePath, *stored);
     reportProblems();

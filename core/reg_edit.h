@@ -59,8 +59,12 @@ public:
     // machine key is out of reach the secret is not written (nothing goes in
     // clear); a protected value that cannot be opened reads as empty text.
     // Both are reported. Empty text, which is all such a value gives, never
-    // takes its place: it stays until a secret is given for it.
+    // takes its place: it stays until a secret is given for it, or the user
+    // asks for it to be emptied.
     void regWriteSecret(std::string_view valuePath, std::string_view text);
+    // The user's own request to empty a secret: empty text is stored, as
+    // protected, also over a stored value that cannot be opened.
+    void regClearSecret(std::string_view valuePath);
     std::string regReadSecret(std::string_view valuePath);
     // True when the value is a protected one that cannot be opened.
     bool secretUnreadable(std::string_view valuePath);
@@ -72,6 +76,8 @@ public:
 private:
     // Passes on what the hive and the secrets have to report.
     void reportProblems();
+    // Stores text protected; nothing when it cannot be protected.
+    void storeSecret(std::string_view valuePath, std::string_view text);
 
     registry::Hive& hive_;
     registry::SecretProtection& secrets_;

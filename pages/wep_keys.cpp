@@ -30,6 +30,7 @@ std::array<std::string, 4> keepWepKeyTexts(ProgramState& state, const FixedText<
     const std::array<std::string, 4> texts = {key1.trimmed(), key2.trimmed(), key3.trimmed(), key4.trimmed()};
     for (int n = 1; n <= 4; ++n)
         state.gstrWepKeys(n) = texts[static_cast<std::size_t>(n - 1)];
+    state.wepKeysClearAsked = false;
     return texts;
 }
 

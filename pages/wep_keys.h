@@ -23,7 +23,7 @@ struct WepKeyBytes {
 std::optional<WepKeyBytes> wepKeyBytes(std::string_view text);
 
 // The four key texts, trimmed, which the window also keeps as the key texts in
-// force (gstrWepKeys).
+// force (gstrWepKeys), in place of any the user asked to empty.
 std::array<std::string, 4> keepWepKeyTexts(ProgramState& state, const FixedText<27>& key1,
                                            const FixedText<27>& key2, const FixedText<27>& key3,
                                            const FixedText<27>& key4);

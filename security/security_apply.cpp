@@ -116,12 +116,15 @@ void SecurityPageHandlers::cmdSecApply_Click()
 
     const std::string profile = latin1(form.w.configurationPage->Profilename->currentText());
     const std::string instance = form.selectedInstance();
+    const bool clearAsked = state.wepKeysClearAsked;
     for (int n = 1; n <= 4; ++n) {
         const std::string number = std::to_string(n);
         const std::string key = forms::trimBlanks(state.gstrWepKeys(n));
         // A key held empty because its stored form cannot be read is no key the
-        // user gave: the driver keeps its copy, as the program's key its stored form.
-        if (key.empty() && program.registry.secretUnreadable(half.valuePath(profile, "NetworkKey" + number)))
+        // user gave: unless the user asked for the keys to be emptied, the
+        // driver keeps its copy, as the program's key its stored form.
+        if (key.empty() && !clearAsked
+            && program.registry.secretUnreadable(half.valuePath(profile, "NetworkKey" + number)))
             continue;
         writeDriverValue(form, instance, "Keys\\" + half.prefix + "Key" + number, key, NdiCopy::No);
     }
@@ -142,9 +145,14 @@ void SecurityPageHandlers::cmdSecApply_Click()
             registry.regWriteDword(path(name), static_cast<int16_t>(value));
         };
         auto writeKeys = [&] {
-            for (int n = 1; n <= 4; ++n)
-                registry.regWriteSecret(path("NetworkKey" + std::to_string(n)),
-                                        half.keys[static_cast<std::size_t>(n - 1)]->trimmed());
+            for (int n = 1; n <= 4; ++n) {
+                const std::string name = "NetworkKey" + std::to_string(n);
+                const std::string key = half.keys[static_cast<std::size_t>(n - 1)]->trimmed();
+                if (key.empty() && clearAsked)
+                    registry.regClearSecret(path(name));
+                else
+                    registry.regWriteSecret(path(name), key);
+            }
         };
         number("KeyInUse", half.KeyInUse);
         number("Ieee8021x", half.Ieee8021x);
@@ -165,6 +173,7 @@ void SecurityPageHandlers::cmdSecApply_Click()
     QV_CALL(adapters, VBQueryWLDefaultKeyID, &adapter);
     program.dialogs.setPointer(forms::Pointer::Normal);
     state.gbSiteSurveyConnect = 0;
+    state.wepKeysClearAsked = false;
     page.cmdSecUndo->setEnabled(false);
     page.cmdSecApply->setEnabled(false);
     for (int32_t* flag : typed)

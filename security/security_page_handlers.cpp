@@ -271,6 +271,7 @@ void SecurityPageHandlers::cmdSecRestore_Click()
     const int32_t keyLength = state.gStateFlags(kFlagOperatingMode) == 1 ? defaults.AP_KeyLength : defaults.KeyLength;
     page.KeyLength->setCurrentIndex(keyLength >= 0 && keyLength < page.KeyLength->count() ? keyLength : -1);
     state.gstrWepKeys.fill(std::string()); // the default record holds no keys
+    state.wepKeysClearAsked = true;
     page.Check802->setChecked(false);
     editedPage();
 }

@@ -3,6 +3,7 @@
 #include "platform/registry/atomic_file.h"
 #include "platform/registry/base64.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -50,6 +51,18 @@ bool addMarker(EVP_CIPHER_CTX* context)
     return EVP_CipherUpdate(context, nullptr, &length, bytesOf(marker), static_cast<int>(marker.size())) == 1;
 }
 
+// The path of the file open as fd, wherever links led to it; the given path
+// when the system does not say.
+std::string openedPath(int fd, const std::string& path)
+{
+    char target[PATH_MAX];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(self.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target)
+        return path;
+    return std::string(target, static_cast<std::size_t>(length));
+}
+
 } // namespace
 
 SecretProtection::SecretProtection(const std::string& hivePath) : keyPath_(hivePath + ".key") {}
@@ -62,7 +75,17 @@ SecretProtection::~SecretProtection()
 
 std::optional<std::string> SecretProtection::takeProblem()
 {
-    return std::exchange(problem_, std::nullopt);
+    if (problems_.empty())
+        return std::nullopt;
+    std::string problem = std::move(problems_.front());
+    problems_.pop_front();
+    return problem;
+}
+
+void SecretProtection::report(std::string problem)
+{
+    if (std::find(problems_.begin(), problems_.end(), problem) == problems_.end())
+        problems_.push_back(std::move(problem));
 }
 
 bool SecretProtection::loadKey(bool createWhenMissing)
@@ -73,56 +96,69 @@ bool SecretProtection::loadKey(bool createWhenMissing)
     const std::string consequence =
         ": keys and passphrases are neither read nor saved until it is mended, and the stored ones are left as"
         " they are.";
+    // A link is followed only when it is the user's own: one that another user
+    // placed could lead to a file of the user's whose content that user knows.
+    struct stat link {};
+    const bool isLink = ::lstat(keyPath_.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+    if (isLink && link.st_uid != ::getuid()) {
+        report(named + " is a link that belongs to another user (user id " + std::to_string(link.st_uid)
+               + "; it must be yours)" + consequence);
+        return false;
+    }
     // O_NONBLOCK: a FIFO named there must not hold the program until a writer comes.
     UniqueFd file(::open(keyPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!file) {
         if (errno == ENOENT && createWhenMissing)
             return createKey();
         if (errno == ENOENT)
-            problem_ = named + " is missing: the keys and passphrases stored beside it cannot be read. They read"
-                " as empty and are left as they are until new ones are saved.";
+            report(named + " is missing: the keys and passphrases stored beside it cannot be read. They read"
+                   " as empty and are left as they are until new ones are saved.");
         else
-            problem_ = named + " cannot be opened (" + std::strerror(errno) + ")" + consequence;
+            report(named + " cannot be opened (" + std::strerror(errno) + ")" + consequence);
         return false;
     }
+    // Every check and change below is made on the file opened, never again by
+    // its path, which by now may lead elsewhere.
     struct stat info {};
     Key key {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        problem_ = named + " is not a regular file" + consequence;
+        report(named + " is not a regular file" + consequence);
         return false;
     }
     // A key that another user could have replaced protects nothing.
     if (info.st_uid != ::getuid()) {
-        problem_ = named + " belongs to another user (user id " + std::to_string(info.st_uid)
-            + "; it must be yours, with mode 0600)" + consequence;
+        report(named + " belongs to another user (user id " + std::to_string(info.st_uid)
+               + "; it must be yours, with mode 0600)" + consequence);
         return false;
     }
     if (info.st_size != static_cast<off_t>(key.size())) {
-        problem_ = named + " does not hold " + std::to_string(key.size()) + " bytes" + consequence;
+        report(named + " does not hold " + std::to_string(key.size()) + " bytes" + consequence);
+        return false;
+    }
+    if (::read(file.get(), key.data(), key.size()) != static_cast<ssize_t>(key.size())) {
+        report(named + " cannot be read (" + std::strerror(errno) + ")" + consequence);
         return false;
     }
     // The user's own key left open to others (a copy, a restore) is made
-    // private again and used, and the user hears that others could read it.
-    std::optional<std::string> madePrivate;
+    // private again and used, and the user hears that others could read it:
+    // of a link, the file it leads to, whose mode is the one changed.
     if ((info.st_mode & 077) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
         if (::fchmod(file.get(), 0600) != 0) {
-            problem_ = named + " is open to other users (mode " + mode + ") and cannot be made private ("
-                + std::strerror(errno) + ")" + consequence;
+            OPENSSL_cleanse(key.data(), key.size());
+            report(named + " is open to other users (mode " + mode + ") and cannot be made private ("
+                   + std::strerror(errno) + ")" + consequence);
             return false;
         }
-        madePrivate = named + " was open to other users (mode " + mode + "); it is now private (mode 0600) and"
-            " in use. Whoever could read it meanwhile can open the keys and passphrases stored with it.";
-    }
-    if (::read(file.get(), key.data(), key.size()) != static_cast<ssize_t>(key.size())) {
-        problem_ = named + " cannot be read (" + std::strerror(errno) + ")" + consequence;
-        return false;
+        const std::string changed = isLink ? named + " is a link to \"" + openedPath(file.get(), keyPath_)
+                                                 + "\", which"
+                                           : named;
+        report(changed + " was open to other users (mode " + mode + "); it is now private (mode 0600) and in use."
+               " Whoever could read it meanwhile can open the keys and passphrases stored with it.");
     }
     key_ = key;
     OPENSSL_cleanse(key.data(), key.size());
-    if (madePrivate)
-        problem_ = std::move(madePrivate);
     return true;
 }
 
@@ -158,8 +194,8 @@ bool SecretProtection::createKey()
     // Another process made the key first: that one is used, never replaced.
     if (madeMeanwhile)
         return loadKey(false);
-    problem_ = "The machine key file \"" + keyPath_ + "\" cannot be made (" + std::strerror(error)
-        + "); keys and passphrases are not saved until it can be.";
+    report("The machine key file \"" + keyPath_ + "\" cannot be made (" + std::strerror(error)
+           + "); keys and passphrases are not saved until it can be.");
     return false;
 }
 
@@ -168,7 +204,7 @@ std::optional<std::string> SecretProtection::protect(std::string_view plain)
     if (!loadKey(true))
         return std::nullopt;
     if (plain.size() > INT_MAX - kNonceBytes - kTagBytes) {
-        problem_ = "A key or passphrase too long to protect was not saved.";
+        report("A key or passphrase too long to protect was not saved.");
         return std::nullopt;
     }
 
@@ -184,8 +220,8 @@ std::optional<std::string> SecretProtection::protect(std::string_view plain)
         || EVP_EncryptUpdate(context.get(), ciphertext, &length, bytesOf(plain), static_cast<int>(plain.size())) != 1
         || EVP_EncryptFinal_ex(context.get(), ciphertext + length, &length) != 1
         || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kTagBytes, tag) != 1) {
-        problem_ = "A key or passphrase could not be protected with the machine key file \"" + keyPath_
-            + "\" and was not saved.";
+        report("A key or passphrase could not be protected with the machine key file \"" + keyPath_
+               + "\" and was not saved.");
         return std::nullopt;
     }
     return std::string(kMarker) + encodeBase64(sealed);
@@ -228,9 +264,9 @@ std::optional<std::string> SecretProtection::open(std::string_view stored)
             return plain;
         OPENSSL_cleanse(plain.data(), plain.size());
     }
-    problem_ = "A key or passphrase in the registry cannot be opened with the machine key file \"" + keyPath_
-        + "\": it was made under another machine key, or it is damaged. It reads as empty and is left as it is"
-          " until a new one is saved.";
+    report("A key or passphrase in the registry cannot be opened with the machine key file \"" + keyPath_
+           + "\": it was made under another machine key, or it is damaged. It reads as empty and is left as it is"
+             " until a new one is saved.");
     return std::nullopt;
 }
 

@@ -2,13 +2,14 @@
 
 // The protected form of secrets kept in the hive (WEP keys, passphrases):
 // AES-256-GCM under a machine key of 32 random bytes kept in "<hive>.key"
-// (mode 0600, made on first use, never replaced; a key file of another user's is
-// not used, the user's own one open to others is made private and used, and
-// takeProblem says so), written as
+// (mode 0600, made on first use, never replaced; a key file of another user's, or one
+// reached through a link that another user made, is not used; the user's own one
+// open to others is made private and used, and takeProblem says so), written as
 // "tessel-protected:v1:" + base64(nonce(12) | ciphertext | tag(16)).
 // One object is used from one thread; several may share the key file.
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,8 +41,10 @@ public:
     // (takeProblem says why); true for plain text.
     bool opens(std::string_view stored);
 
-    // Returns and forgets the last problem with the machine key file (or news
-    // of it that the user must hear), if any.
+    // Returns and forgets the oldest problem with the machine key file (or news
+    // of it that the user must hear) not taken yet, if any. Each one found is
+    // kept until taken: news that the file was made private is not lost to a
+    // secret that then fails to open.
     std::optional<std::string> takeProblem();
 
 private:
@@ -51,10 +54,12 @@ private:
     std::optional<std::string> open(std::string_view stored);
     bool loadKey(bool createWhenMissing);
     bool createKey();
+    // Keeps problem for takeProblem, unless it is waiting there already.
+    void report(std::string problem);
 
     std::string keyPath_;
     std::optional<Key> key_;
-    std::optional<std::string> problem_;
+    std::deque<std::string> problems_;
 };
 
 } // namespace registry

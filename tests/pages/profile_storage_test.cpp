@@ -6,12 +6,16 @@
 #include "core/adapter_setup.h"
 #include "platform/registry/secret_protection.h"
 #include "tests/registry/test_support.h"
+#include "tests/support/keyboard.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,8 +85,8 @@ protected:
 struct KeyFileCase {
     const char* name;
     std::function<void(const std::string& keyPath)> change;
-    bool opens;         // the stored secrets are read
-    const char* reason; // in the one message shown; nullptr: none
+    bool opens; // the stored secrets are read
+    std::vector<const char*> reasons; // one message box each, in this order
     bool newKeyStored;
     bool needsRoot = false;
 };
@@ -134,16 +138,15 @@ TEST_P(MachineKeyFile, SecretsAreStoredOrReportedOnceAndNeverReadFromTheStoredFo
         EXPECT_EQ(profileValue("Work", "NetworkKey1"), "");
 
     const std::string stderrText = testing::internal::GetCapturedStderr();
-    if (c.reason == nullptr) {
-        EXPECT_TRUE(dialogs_.shown.empty());
-        EXPECT_EQ(stderrText, "");
-        return;
+    ASSERT_EQ(dialogs_.shown.size(), c.reasons.size()) << "each told once per run";
+    std::string lines;
+    for (std::size_t k = 0; k < c.reasons.size(); ++k) {
+        const std::string shown = dialogs_.shown[k].text.toStdString();
+        EXPECT_NE(shown.find(keyPath()), std::string::npos) << shown;
+        EXPECT_NE(shown.find(c.reasons[k]), std::string::npos) << shown;
+        lines += "tessel: " + shown + "\n";
     }
-    ASSERT_EQ(dialogs_.shown.size(), 1u) << "told once per run";
-    const std::string shown = dialogs_.shown[0].text.toStdString();
-    EXPECT_NE(shown.find(keyPath()), std::string::npos) << shown;
-    EXPECT_NE(shown.find(c.reason), std::string::npos) << shown;
-    EXPECT_EQ(stderrText, "tessel: " + shown + "\n");
+    EXPECT_EQ(stderrText, lines);
 }
 
 // A key file with the mode the program gives its own.
@@ -159,27 +162,37 @@ void giveToAnotherUser(const std::string& path)
     ASSERT_EQ(::chown(path.c_str(), 65534, static_cast<gid_t>(-1)), 0);
 }
 
+constexpr const char* kMadePrivate = "was open to other users (mode 0644); it is now private (mode 0600)";
+
 const KeyFileCase kKeyFileCases[] = {
-    {"Fine", [](const std::string&) {}, true, nullptr, true},
+    {"Fine", [](const std::string&) {}, true, {}, true},
     {"WrongSize", [](const std::string& path) { writeKeyFile(path, std::string(31, 'k')); }, false,
-     "does not hold 32 bytes", false},
-    {"Missing", [](const std::string& path) { std::filesystem::remove(path); }, false, "is missing", true},
+     {"does not hold 32 bytes"}, false},
+    {"Missing", [](const std::string& path) { std::filesystem::remove(path); }, false, {"is missing"}, true},
     {"MadeUnderAnotherKey", [](const std::string& path) { writeKeyFile(path, std::string(32, 'k')); }, false,
-     "made under another machine key", true},
+     {"made under another machine key"}, true},
     // The user's own key file, left open to others by a copy or a restore, is
     // made private and used.
     {"OpenToOthers",
      [](const std::string& path) {
          std::filesystem::permissions(path, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
      },
-     true, "was open to other users (mode 0604); it is now private (mode 0600)", true},
-    {"AnotherUsers", giveToAnotherUser, false, "belongs to another user", false, true},
+     true, {"was open to other users (mode 0604); it is now private (mode 0600)"}, true},
+    {"AnotherUsers", giveToAnotherUser, false, {"belongs to another user"}, false, true},
     {"Fifo",
      [](const std::string& path) {
          std::filesystem::remove(path);
          ::mkfifo(path.c_str(), 0600);
      },
-     false, "not a regular file", false},
+     false, {"not a regular file"}, false},
+    // Restored from another machine: made private, and its key opens nothing stored here.
+    {"AnotherKeyOpenToOthers",
+     [](const std::string& path) {
+         writeKeyFile(path, std::string(32, 'k'));
+         std::filesystem::permissions(path, std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                      std::filesystem::perm_options::add);
+     },
+     false, {kMadePrivate, "made under another machine key"}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(States, MachineKeyFile, testing::ValuesIn(kKeyFileCases),
@@ -234,6 +247,19 @@ protected:
         return texts;
     }
 
+    // The same, each opened with the key file as it is now: "=" and the secret
+    // for a value that opens, the stored text for one that does not.
+    std::vector<std::string> secretsAsRead()
+    {
+        registry::SecretProtection key(hivePath_);
+        std::vector<std::string> texts = secretsInTheFile();
+        for (std::string& text : texts) {
+            if (key.opens(text))
+                text = "=" + key.unprotect(text);
+        }
+        return texts;
+    }
+
     std::vector<std::string> boxesNamingTheKeyFile()
     {
         std::vector<std::string> texts;
@@ -276,13 +302,90 @@ TEST_P(UnreadableSecrets, StayAsTheyAreUntilNewOnesAreGiven)
     EXPECT_EQ(keyWrites(), 0) << "no key reaches the adapter";
     EXPECT_EQ(secretsInTheFile(), before);
     const std::vector<std::string> boxes = boxesNamingTheKeyFile();
-    ASSERT_EQ(boxes.size(), 1u) << stderrText;
-    EXPECT_NE(boxes[0].find(GetParam().reason), std::string::npos) << boxes[0];
-    EXPECT_NE(stderrText.find("tessel: " + boxes[0] + "\n"), std::string::npos) << stderrText;
+    const std::vector<const char*>& reasons = GetParam().reasons;
+    ASSERT_EQ(boxes.size(), reasons.size()) << stderrText;
+    for (std::size_t k = 0; k < reasons.size(); ++k) {
+        EXPECT_NE(boxes[k].find(reasons[k]), std::string::npos) << boxes[k];
+        EXPECT_NE(stderrText.find("tessel: " + boxes[k] + "\n"), std::string::npos) << stderrText;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, UnreadableSecrets,
-                         testing::Values(kKeyFileCases[1], kKeyFileCases[2], kKeyFileCases[3], kKeyFileCases[5]),
+                         testing::Values(kKeyFileCases[1], kKeyFileCases[2], kKeyFileCases[3], kKeyFileCases[5],
+                                         kKeyFileCases[7]),
+                         [](const testing::TestParamInfo<KeyFileCase>& info) { return std::string(info.param.name); });
+
+using RestoreDefaults = UnreadableSecrets;
+
+// Restore Defaults and then Apply on the Security page is the user's own
+// request to empty the keys: those of the mode shown are emptied under the
+// program's key and in the driver's plain copies as on a machine whose key file
+// works, also where the stored ones cannot be read (unless no secret can be
+// saved at all); passphrases and the other mode's keys stay. A Restore Defaults
+// taken back before Apply, or an Apply refused for want of keys, empties nothing.
+TEST_P(RestoreDefaults, ThenApplyEmptiesTheKeysOfTheModeShown)
+{
+    storeSecretsInAnEarlierRun();
+    GetParam().change(keyPath());
+    startWith();
+    loadProfileList(form_);
+    activate(0);
+    window_.show();
+    SecurityPage& page = *window_.securityPage;
+    window_.SSTab1->setCurrentWidget(&page);
+    const std::vector<std::string> before = secretsAsRead();
+
+    // Taken back before an Apply that turns WEP off.
+    const std::pair<const char*, std::function<void()>> takenBack[] = {
+        {"undone", [&] { page.cmdSecUndo->click(); }},
+        {"the profile activated again", [&] { activate(0); }},
+    };
+    for (const auto& [name, takeBack] : takenBack) {
+        registry_.regWriteDword(regpath::profileValue("Home", "KeyLength"), 1);
+        page.cmdSecRestore->click();
+        takeBack();
+        page.KeyLength->setCurrentIndex(0);
+        page.cmdSecApply->click();
+        EXPECT_FALSE(page.cmdSecApply->isEnabled()) << name << ": applied";
+        EXPECT_EQ(secretsAsRead(), before) << "restored, then " << name;
+    }
+
+    // One new key typed of the four that WEP then needs.
+    page.cmdSecRestore->click();
+    page.KeyLength->setCurrentIndex(1);
+    page.ManualEntryOpt->setChecked(true);
+    page.NetworkKey1->selectAll();
+    keyboard::type(*page.NetworkKey1, QStringLiteral("vwxyz"));
+    page.cmdSecApply->click();
+    ASSERT_FALSE(dialogs_.shown.empty());
+    EXPECT_EQ(dialogs_.shown.back().text.toStdString(), "You must key in four key value.");
+    EXPECT_EQ(secretsAsRead(), before) << "refused with one key of four";
+
+    // What the emptied keys read as: empty, or as they were where no secret can be saved.
+    std::vector<std::string> expected = before;
+    auto emptied = [&](std::size_t apOffset) {
+        for (std::size_t n = 0; n < 4; ++n) {
+            if (GetParam().newKeyStored)
+                expected[4 * n + apOffset] = "=";
+            expected[4 * n + 2 + apOffset] = "=";
+        }
+    };
+    page.cmdSecRestore->click();
+    page.cmdSecApply->click();
+    emptied(0);
+    EXPECT_EQ(secretsAsRead(), expected) << "station";
+
+    window_.linkInfoPage->APOption->setChecked(true);
+    window_.SSTab1->setCurrentWidget(&page);
+    page.cmdSecRestore->click();
+    window_.Submit->click();
+    emptied(1);
+    EXPECT_EQ(secretsAsRead(), expected) << "access point";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, RestoreDefaults,
+                         testing::Values(kKeyFileCases[0], kKeyFileCases[1], kKeyFileCases[2], kKeyFileCases[3],
+                                         kKeyFileCases[5], kKeyFileCases[7]),
                          [](const testing::TestParamInfo<KeyFileCase>& info) { return std::string(info.param.name); });
 
 // Create runs in a child that ends at once after its n-th registry change, as a

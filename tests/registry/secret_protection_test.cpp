@@ -166,6 +166,63 @@ TEST_F(SecretProtectionTest, TheUsersKeyFileOpenToOthersIsMadePrivateAndUsed)
     }
 }
 
+// Made private, the file is said to be so whatever comes next: a secret that
+// then fails to open (a key from another machine) is reported as well, each
+// once. Of a link, the news names the file whose mode changed; a link that
+// another user made is not followed, and the file it leads to keeps its mode.
+TEST_F(SecretProtectionTest, AKeyFileMadePrivateIsSaidSoBesideWhatFollows)
+{
+    const std::string stored = protect("ABCDE");
+    const std::string key = readFile(protection.keyPath());
+    const std::string linked = (std::filesystem::canonical(folder.path()) / "restored.key").string();
+    const std::string made = "was open to other users (mode 0644); it is now private (mode 0600)";
+    const std::string unopened = "cannot be opened with the machine key file \"" + protection.keyPath() + "\"";
+    const std::string named = "\"" + protection.keyPath() + "\" ";
+    struct Case {
+        const char* name;
+        std::string content; // of the file the key path leads to, mode 0644
+        bool link;           // the key path is a link to the file "restored.key"
+        uid_t linkOwner;
+        const char* plain;   // what the stored secret opens to
+        std::vector<std::string> problems; // in the order told
+        mode_t modeAfter;
+    };
+    const uid_t me = ::getuid();
+    const Case cases[] = {
+        {"another key", std::string(32, 'k'), false, me, "", {named + made, unopened}, 0600},
+        {"a link to the key", key, true, me, "ABCDE", {named + "is a link to \"" + linked + "\", which " + made}, 0600},
+        {"a link to another key", std::string(32, 'k'), true, me, "",
+         {named + "is a link to \"" + linked + "\", which " + made, unopened}, 0600},
+        {"another user's link to the key", key, true, 65534, "",
+         {named + "is a link that belongs to another user (user id 65534; it must be yours)"}, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.linkOwner != me && ::geteuid() != 0)
+            continue; // only root can give a link away
+        std::filesystem::remove(protection.keyPath());
+        const std::string file = c.link ? linked : protection.keyPath();
+        writeFile(file, c.content);
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+        if (c.link) {
+            ASSERT_EQ(::symlink(linked.c_str(), protection.keyPath().c_str()), 0);
+            ASSERT_EQ(::lchown(protection.keyPath().c_str(), c.linkOwner, static_cast<gid_t>(-1)), 0);
+        }
+        SecretProtection opening(hivePath);
+
+        EXPECT_EQ(opening.unprotect(stored), c.plain);
+        for (const std::string& expected : c.problems) {
+            const std::optional<std::string> problem = opening.takeProblem();
+            ASSERT_TRUE(problem) << expected;
+            EXPECT_NE(problem->find(expected), std::string::npos) << *problem;
+        }
+        EXPECT_EQ(opening.takeProblem(), std::nullopt) << "each said once";
+        EXPECT_EQ(modeOf(file), c.modeAfter);
+        EXPECT_EQ(readFile(file), c.content);
+        std::filesystem::remove(linked);
+    }
+}
+
 // A key file of another user's is not used, and is left as it is: another
 // user could have replaced it.
 TEST_F(SecretProtectionTest, AnotherUsersKeyFileIsRefusedUntilMended)
