@@ -419,7 +419,7 @@ struct RateSearch {
 // with and the lowest it did not four times (to within 5 %). Rates are those
 // the senders reached: when they fall short and the receiver still falls
 // behind, the receiver missed the rate reached; when it keeps pace, the
-// senders were the limit.
+// senders were the limit, and the rate they reached is the highest found.
 RateSearch highestRateKeptPace(PacedReceiver& receiver, const std::vector<std::vector<uint8_t>>& frames)
 {
     constexpr double kStepSeconds = 0.5;
@@ -429,7 +429,7 @@ RateSearch highestRateKeptPace(PacedReceiver& receiver, const std::vector<std::v
         const PacedStep step = pacedStep(receiver, frames, rate, kStepSeconds);
         if (keptPace(step)) {
             if (!step.sendersReached)
-                return {kept, missed == 0};
+                return {std::max(kept, step.reached), missed == 0};
             kept = std::max(kept, step.reached);
         } else {
             missed = missed == 0 ? step.reached : std::min(missed, step.reached);
