@@ -167,8 +167,8 @@ bool FrameClassifier::isBad(const uint8_t* frame, uint32_t length)
         }
         return false;
     }
-    return payload.size() < customReference_->size()
-        || std::memcmp(payload.data(), customReference_->data(), customReference_->size()) != 0;
+    // An empty reference begins every payload.
+    return !beginsWith(payload, customReference_);
 }
 
 void FrameClassifier::checkLost(const uint8_t* frame)

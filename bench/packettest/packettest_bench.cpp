@@ -1,23 +1,19 @@
 // Speed of the packet test library on a veth pair in a network namespace of
-// the benchmark's own, each figure beside a bare socket loop measured in the
+// the benchmark's own, each figure beside bare socket loops measured in the
 // same run: the transmit engine at interval 0 against a send() loop and a
-// sendmmsg() batch loop; and the capture engine against a bare recvmmsg()
-// loop that judges each frame's payload as the engine does (compares it with
-// the bytes the sender put there): the highest paced rate each keeps pace
-// with, the CPU time each uses at a fixed rate, and a burst from the transmit
-// engine. Also the classifier in memory.
+// sendmmsg() batch loop; and the capture engine against two bare peers that
+// judge every frame as the engine does (capture_peers.h), one reading
+// recvmmsg() batches and one a TPACKET_V3 ring: the highest paced rate each
+// keeps pace with, the CPU time each uses at a fixed rate, and a burst from
+// the transmit engine. Also the classifier in memory.
 
+#include "bench/packettest/capture_peers.h"
 #include "packettest/frame_classifier.h"
 #include "packettest/quadrel.h"
 #include "tests/qvn50/veth_pair.h"
 
 #include <benchmark/benchmark.h>
 
-#include <arpa/inet.h>
-#include <linux/if_ether.h>
-#include <linux/if_packet.h>
-#include <net/if.h>
-#include <poll.h>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -26,11 +22,10 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,7 +37,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kBatch = 64;
-constexpr int kSocketBufferBytes = 8 << 20;
 
 struct Link {
     std::unique_ptr<VethPair> pair;
@@ -62,25 +56,6 @@ Link& link()
         return made;
     }();
     return instance;
-}
-
-// A bare packet socket on the interface, set up as the driver sets up its own
-// (sends straight to the interface, 8 MB buffers), so the two compare fairly.
-int rawSocket(const char* interface)
-{
-    int fd = socket(AF_PACKET, SOCK_RAW, htons(ETH_P_ALL));
-    sockaddr_ll address{};
-    address.sll_family = AF_PACKET;
-    address.sll_protocol = htons(ETH_P_ALL);
-    address.sll_ifindex = static_cast<int>(if_nametoindex(interface));
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    int one = 1;
-    int bytes = kSocketBufferBytes;
-    setsockopt(fd, SOL_PACKET, PACKET_QDISC_BYPASS, &one, sizeof one);
-    setsockopt(fd, SOL_PACKET, PACKET_IGNORE_OUTGOING, &one, sizeof one);
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes);
-    setsockopt(fd, SOL_SOCKET, SO_SNDBUFFORCE, &bytes, sizeof bytes);
-    return fd;
 }
 
 // Numbered test frames with their checksum, as the transmit engine builds them.
@@ -293,15 +268,12 @@ BENCHMARK(BM_TransmitAgainstBareLoops)->Arg(60)->Arg(1514)->Iterations(30)->Unit
 // of them: on a busy machine two fall short before the receivers do). A rate
 // counts as offered only when every sender reached 99 % of its share; when
 // they fell short and the receiver still kept pace, the senders were the
-// limit, and the row says so and gives no ratio for that round. The bare peer
-// is a single-thread recvmmsg() loop on a socket with the driver's receive
-// buffer that judges every test frame's payload, as the engine checking for
-// bad frames does. Rows whose rounds were left out give no ratio from fewer
-// than five counted rounds.
+// limit, and the row says so and gives no ratio for that round. The engine and
+// both peers check for bad frames. Rows whose rounds were left out give no
+// ratio from fewer than five counted rounds.
 
 constexpr int kPacedSenders = 4;
 constexpr double kSenderReachNeeded = 0.99;
-constexpr int kCaptureBufferBytes = 64 << 20;  // as the driver asks for its capture sockets
 constexpr auto kSettleTime = std::chrono::milliseconds(200);
 constexpr size_t kFewestCountedRounds = 5;
 
@@ -310,14 +282,6 @@ double threadCpuSeconds()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-int captureSocket(const char* interface)
-{
-    int fd = rawSocket(interface);
-    int bytes = kCaptureBufferBytes;
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &bytes, sizeof bytes);
-    return fd;
 }
 
 // What one sender did: the rate it reached and the CPU time its thread used.
@@ -350,96 +314,6 @@ SenderResult sendPaced(const std::vector<std::vector<uint8_t>>& frames, size_t c
     close(fd);
     return result;
 }
-
-// A receiver under test: started before the senders, asked how many frames
-// it has taken, and stopped once they stop arriving.
-class PacedReceiver {
-public:
-    virtual ~PacedReceiver() = default;
-    virtual void begin() = 0;
-    virtual uint64_t taken() = 0;
-    // Stops; returns how many frames arrived intact.
-    virtual uint64_t end() = 0;
-};
-
-// 0, 1, …, 255, 0, 1, …: the payload of a counting test frame whose first
-// byte is b is the stretch of these bytes from b on.
-const std::array<uint8_t, quadrel::kMaxPayloadLength + 255>& countingBytes()
-{
-    static const auto bytes = [] {
-        std::array<uint8_t, quadrel::kMaxPayloadLength + 255> made{};
-        for (size_t i = 0; i < made.size(); ++i)
-            made[i] = static_cast<uint8_t>(i);
-        return made;
-    }();
-    return bytes;
-}
-
-// The bare peer: one thread, poll() and recvmmsg() in batches of 64, counting
-// the test frames whose payload holds the bytes their sender put there (the
-// counting pattern from the low byte of the frame's number on), compared
-// with them.
-class BareLoopReceiver : public PacedReceiver {
-public:
-    void begin() override
-    {
-        fd_ = captureSocket("qbn1");
-        running_ = true;
-        received_ = 0;
-        thread_ = std::thread([this] {
-            pthread_setname_np(pthread_self(), "bare-receiver");
-            loop();
-        });
-    }
-    uint64_t taken() override { return received_; }
-    uint64_t end() override
-    {
-        running_ = false;
-        thread_.join();
-        close(fd_);
-        return received_;
-    }
-
-private:
-    void loop()
-    {
-        std::vector<std::array<uint8_t, 2048>> buffers(kBatch);
-        mmsghdr messages[kBatch];
-        iovec vectors[kBatch];
-        while (running_) {
-            for (size_t i = 0; i < kBatch; ++i) {
-                vectors[i] = {buffers[i].data(), buffers[i].size()};
-                messages[i] = {};
-                messages[i].msg_hdr.msg_iov = &vectors[i];
-                messages[i].msg_hdr.msg_iovlen = 1;
-            }
-            pollfd ready{fd_, POLLIN, 0};
-            if (poll(&ready, 1, 20) <= 0)
-                continue;
-            const int n = recvmmsg(fd_, messages, kBatch, MSG_DONTWAIT, nullptr);
-            size_t frames = 0;
-            for (int i = 0; i < n; ++i)
-                if (isIntactTestFrame(buffers[i].data(), messages[i].msg_len))
-                    ++frames;
-            received_ += frames;
-        }
-    }
-    static bool isIntactTestFrame(const uint8_t* frame, size_t length)
-    {
-        if (length < quadrel::kTestHeaderLength || length > quadrel::kMaxFrameLength || frame[16] != 0x24
-            || frame[17] != 0x5A || frame[18] != 0xED)
-            return false;
-        const uint8_t first = frame[quadrel::kSequenceOffset];
-        return std::memcmp(frame + quadrel::kTestHeaderLength, countingBytes().data() + first,
-                           length - quadrel::kTestHeaderLength)
-            == 0;
-    }
-
-    int fd_ = -1;
-    std::atomic<bool> running_{false};
-    std::atomic<uint64_t> received_{0};
-    std::thread thread_;
-};
 
 // The capture engine checking for bad frames; with checkLost (one numbered
 // stream) also for gaps in the numbering.
@@ -545,7 +419,7 @@ struct RateSearch {
 // with and the lowest it did not four times (to within 5 %). Rates are those
 // the senders reached: when they fall short and the receiver still falls
 // behind, the receiver missed the rate reached; when it keeps pace, the
-// senders were the limit.
+// senders were the limit, and the rate they reached is the highest found.
 RateSearch highestRateKeptPace(PacedReceiver& receiver, const std::vector<std::vector<uint8_t>>& frames)
 {
     constexpr double kStepSeconds = 0.5;
@@ -555,7 +429,7 @@ RateSearch highestRateKeptPace(PacedReceiver& receiver, const std::vector<std::v
         const PacedStep step = pacedStep(receiver, frames, rate, kStepSeconds);
         if (keptPace(step)) {
             if (!step.sendersReached)
-                return {kept, missed == 0};
+                return {std::max(kept, step.reached), missed == 0};
             kept = std::max(kept, step.reached);
         } else {
             missed = missed == 0 ? step.reached : std::min(missed, step.reached);
@@ -580,40 +454,69 @@ void setSpreadCounters(benchmark::State& state, const std::string& name, std::ve
 }
 
 // The spread counters of a row's paired ratios, one per counted round, and
-// how many rounds counted; no ratio from fewer than five. When rounds were
-// left out the label says how many counted and why the others did not.
-void setCountedRatios(benchmark::State& state, const std::string& name, const std::vector<double>& ratios,
-                      int rounds, const std::string& whyLeftOut)
+// how many rounds counted (name_rounds_counted); no ratio from fewer than
+// five. Returns what the row's label says when rounds were left out, else
+// nothing.
+std::string setCountedRatios(benchmark::State& state, const std::string& name, const std::vector<double>& ratios,
+                             int rounds)
 {
-    state.counters["rounds_counted"] = static_cast<double>(ratios.size());
+    state.counters[name + "_rounds_counted"] = static_cast<double>(ratios.size());
     if (ratios.size() >= kFewestCountedRounds)
         setSpreadCounters(state, name, ratios);
-    if (ratios.size() < static_cast<size_t>(rounds))
-        state.SetLabel(std::to_string(ratios.size()) + " of " + std::to_string(rounds) + " rounds counted ("
-                       + whyLeftOut + ")" + (ratios.size() < kFewestCountedRounds ? ": too few for a ratio" : ""));
+    if (ratios.size() == static_cast<size_t>(rounds))
+        return {};
+    return name + ": " + std::to_string(ratios.size()) + " of " + std::to_string(rounds) + " rounds counted"
+        + (ratios.size() < kFewestCountedRounds ? ", too few for a ratio" : "");
 }
 
-// What the paced capture rows share: the capture engine on the far end of
-// the link, its bare peer, and test frames of one length.
-struct PacedCapture {
-    PacedCapture(Link& l, int64_t frameLength)
-        : rx(QVRxCreate(&l.b)),
-          frames(testFrames(1024, static_cast<int32_t>(frameLength - quadrel::kTestHeaderLength))), engine(rx, false)
+// Labels the row with the ratios that left rounds out, and why they did.
+void labelLeftOutRounds(benchmark::State& state, const std::vector<std::string>& leftOut, const std::string& why)
+{
+    std::string label;
+    for (const std::string& part : leftOut)
+        if (!part.empty())
+            label += (label.empty() ? "" : "; ") + part;
+    if (!label.empty())
+        state.SetLabel(label + " (in the others " + why + ")");
+}
+
+// What the capture rows share: the capture engine on the far end of the link
+// and its two bare peers there, all checking for bad frames, and with
+// checkLost also for gaps in the numbering.
+struct CaptureReceivers {
+    CaptureReceivers(Link& l, bool checkLost)
+        : rx(QVRxCreate(&l.b)), engine(rx, checkLost), recvmmsg(l.pair->nameB(), checkLost),
+          ring(l.pair->nameB(), checkLost)
     {
     }
-    ~PacedCapture() { QVRxClose(rx); }
-    PacedCapture(const PacedCapture&) = delete;
-    PacedCapture& operator=(const PacedCapture&) = delete;
+    ~CaptureReceivers() { QVRxClose(rx); }
+    CaptureReceivers(const CaptureReceivers&) = delete;
+    CaptureReceivers& operator=(const CaptureReceivers&) = delete;
+
+    // The order the receivers run in a round: the engine between its peers,
+    // so it runs right beside each, and every other round the other way
+    // round, so each of a pair goes first in turn.
+    std::array<PacedReceiver*, 3> inTurn(int round)
+    {
+        if (round % 2 == 0)
+            return {&recvmmsg, &engine, &ring};
+        return {&ring, &engine, &recvmmsg};
+    }
 
     void* rx;
-    const std::vector<std::vector<uint8_t>> frames;
-    BareLoopReceiver bare;
     EngineReceiver engine;
+    RecvmmsgPeer recvmmsg;
+    RingPeer ring;
 };
 
-// Each round finds the highest rate of frames of the given length that the
-// bare loop and the engine each keep pace with, one after the other (taking
-// turns who goes first); the ratio of the two in each round gives the spread.
+std::vector<std::vector<uint8_t>> capturedFrames(int64_t frameLength)
+{
+    return testFrames(1024, static_cast<int32_t>(frameLength - quadrel::kTestHeaderLength));
+}
+
+// Each round finds the highest rate of frames of the given length that each
+// receiver keeps pace with, one after the other; the ratio of the engine's to
+// each peer's in each round gives the spread.
 void BM_CaptureHighestRateKeptPace(benchmark::State& state)
 {
     Link& l = link();
@@ -621,27 +524,32 @@ void BM_CaptureHighestRateKeptPace(benchmark::State& state)
         state.SkipWithError(l.whyNot.c_str());
         return;
     }
-    PacedCapture c(l, state.range(0));
-    std::vector<double> bareRates, engineRates, ratios;
+    CaptureReceivers c(l, false);
+    const auto frames = capturedFrames(state.range(0));
+    std::vector<double> recvmmsgRates, ringRates, engineRates, recvmmsgRatios, ringRatios;
     int round = 0;
     for (auto _ : state) {
-        RateSearch bareResult, engineResult;
-        if (round++ % 2 == 0) {
-            bareResult = highestRateKeptPace(c.bare, c.frames);
-            engineResult = highestRateKeptPace(c.engine, c.frames);
-        } else {
-            engineResult = highestRateKeptPace(c.engine, c.frames);
-            bareResult = highestRateKeptPace(c.bare, c.frames);
-        }
-        bareRates.push_back(bareResult.highest);
-        engineRates.push_back(engineResult.highest);
-        if (!bareResult.senderLimited && !engineResult.senderLimited && bareResult.highest > 0)
-            ratios.push_back(engineResult.highest / bareResult.highest);
+        std::map<PacedReceiver*, RateSearch> found;
+        for (PacedReceiver* receiver : c.inTurn(round++))
+            found[receiver] = highestRateKeptPace(*receiver, frames);
+        const RateSearch& engine = found[&c.engine];
+        recvmmsgRates.push_back(found[&c.recvmmsg].highest);
+        ringRates.push_back(found[&c.ring].highest);
+        engineRates.push_back(engine.highest);
+        auto pairWith = [&](const RateSearch& peer, std::vector<double>& ratios) {
+            if (!peer.senderLimited && !engine.senderLimited && peer.highest > 0)
+                ratios.push_back(engine.highest / peer.highest);
+        };
+        pairWith(found[&c.recvmmsg], recvmmsgRatios);
+        pairWith(found[&c.ring], ringRatios);
     }
-    state.counters["recvmmsg_fps_median"] = median(bareRates);
+    state.counters["recvmmsg_fps_median"] = median(recvmmsgRates);
+    state.counters["ring_fps_median"] = median(ringRates);
     state.counters["engine_fps_median"] = median(engineRates);
-    setCountedRatios(state, "engine/recvmmsg", ratios, round,
-                     "in the others the senders fell short of their target before a receiver did");
+    labelLeftOutRounds(state,
+                       {setCountedRatios(state, "engine/recvmmsg", recvmmsgRatios, round),
+                        setCountedRatios(state, "engine/ring", ringRatios, round)},
+                       "the senders fell short of their target before a receiver did");
 }
 BENCHMARK(BM_CaptureHighestRateKeptPace)
     ->ArgName("bytes")
@@ -652,8 +560,8 @@ BENCHMARK(BM_CaptureHighestRateKeptPace)
     ->UseRealTime();
 
 // A fixed rate of frames of the given length for 3 s into each receiver in
-// turn (taking turns who goes first): the CPU time the process used apart
-// from the senders, and the share of frames missing.
+// turn: the CPU time the process used apart from the senders, and the share
+// of frames missing, in the steps whose senders reached the rate.
 void BM_CaptureCpuAtFixedRate(benchmark::State& state)
 {
     Link& l = link();
@@ -661,34 +569,45 @@ void BM_CaptureCpuAtFixedRate(benchmark::State& state)
         state.SkipWithError(l.whyNot.c_str());
         return;
     }
-    PacedCapture c(l, state.range(1));
+    CaptureReceivers c(l, false);
+    const auto frames = capturedFrames(state.range(1));
     const auto rate = static_cast<double>(state.range(0));
-    std::vector<double> bareCpu, engineCpu, cpuRatios, bareMissing, engineMissing;
+    struct Figures {
+        std::vector<double> cpu, missing;
+    };
+    std::map<PacedReceiver*, Figures> figures;
+    std::vector<double> recvmmsgRatios, ringRatios;
     int round = 0;
     for (auto _ : state) {
-        PacedStep bareStep, engineStep;
-        if (round++ % 2 == 0) {
-            bareStep = pacedStep(c.bare, c.frames, rate, 3);
-            engineStep = pacedStep(c.engine, c.frames, rate, 3);
-        } else {
-            engineStep = pacedStep(c.engine, c.frames, rate, 3);
-            bareStep = pacedStep(c.bare, c.frames, rate, 3);
+        std::map<PacedReceiver*, PacedStep> steps;
+        for (PacedReceiver* receiver : c.inTurn(round++)) {
+            const PacedStep step = pacedStep(*receiver, frames, rate, 3);
+            steps[receiver] = step;
+            if (step.sendersReached) {
+                figures[receiver].cpu.push_back(step.receiverCpu);
+                figures[receiver].missing.push_back(static_cast<double>(step.missing) / static_cast<double>(step.sent));
+            }
         }
-        if (!bareStep.sendersReached || !engineStep.sendersReached)
+        const PacedStep& engine = steps[&c.engine];
+        auto pairWith = [&](const PacedStep& peer, std::vector<double>& ratios) {
+            if (peer.sendersReached && engine.sendersReached)
+                ratios.push_back(engine.receiverCpu / peer.receiverCpu);
+        };
+        pairWith(steps[&c.recvmmsg], recvmmsgRatios);
+        pairWith(steps[&c.ring], ringRatios);
+    }
+    for (auto [receiver, name] : {std::pair<PacedReceiver*, std::string>{&c.recvmmsg, "recvmmsg"},
+                                  {&c.ring, "ring"}, {&c.engine, "engine"}}) {
+        const Figures& counted = figures[receiver];
+        if (counted.cpu.empty())
             continue;
-        bareCpu.push_back(bareStep.receiverCpu);
-        engineCpu.push_back(engineStep.receiverCpu);
-        cpuRatios.push_back(engineStep.receiverCpu / bareStep.receiverCpu);
-        bareMissing.push_back(static_cast<double>(bareStep.missing) / static_cast<double>(bareStep.sent));
-        engineMissing.push_back(static_cast<double>(engineStep.missing) / static_cast<double>(engineStep.sent));
+        state.counters[name + "_cpu_s"] = median(counted.cpu);
+        state.counters[name + "_missing_max"] = *std::max_element(counted.missing.begin(), counted.missing.end());
     }
-    if (!cpuRatios.empty()) {
-        state.counters["recvmmsg_cpu_s"] = median(bareCpu);
-        state.counters["engine_cpu_s"] = median(engineCpu);
-        state.counters["recvmmsg_missing_max"] = *std::max_element(bareMissing.begin(), bareMissing.end());
-        state.counters["engine_missing_max"] = *std::max_element(engineMissing.begin(), engineMissing.end());
-    }
-    setCountedRatios(state, "cpu_engine/recvmmsg", cpuRatios, round, "in the others the senders fell short of the rate");
+    labelLeftOutRounds(state,
+                       {setCountedRatios(state, "cpu_engine/recvmmsg", recvmmsgRatios, round),
+                        setCountedRatios(state, "cpu_engine/ring", ringRatios, round)},
+                       "the senders fell short of the rate");
 }
 BENCHMARK(BM_CaptureCpuAtFixedRate)
     ->ArgNames({"fps", "bytes"})
@@ -700,8 +619,8 @@ BENCHMARK(BM_CaptureCpuAtFixedRate)
     ->UseRealTime();
 
 // A burst at interval 0: 30,000 frames of 1514 bytes from the transmit engine
-// into each receiver in turn (taking turns who goes first). Counts the rounds
-// in which every frame arrived.
+// into each receiver in turn, numbering checked. Counts the rounds in which
+// every frame arrived.
 void BM_CaptureBurstFromTransmitEngine(benchmark::State& state)
 {
     Link& l = link();
@@ -712,18 +631,16 @@ void BM_CaptureBurstFromTransmitEngine(benchmark::State& state)
     constexpr uint32_t kBurst = 30000;
     const auto payloadLength = static_cast<int32_t>(quadrel::kMaxFrameLength - quadrel::kTestHeaderLength);
     void* tx = QVTxCreate(&l.a);
-    void* rx = QVRxCreate(&l.b);
-    BareLoopReceiver bare;
-    EngineReceiver engine(rx, true);
-    int bareWhole = 0, engineWhole = 0;
-    uint64_t bareMissingMost = 0, engineMissingMost = 0;
+    CaptureReceivers c(l, true);
+    struct Bursts {
+        int whole = 0;
+        uint64_t missingMost = 0;
+    };
+    std::map<PacedReceiver*, Bursts> bursts;
     std::vector<double> sendRates;
     int round = 0;
     for (auto _ : state) {
-        PacedReceiver* order[] = {&bare, &engine};
-        if (round++ % 2 == 1)
-            std::swap(order[0], order[1]);
-        for (PacedReceiver* receiver : order) {
+        for (PacedReceiver* receiver : c.inTurn(round++)) {
             receiver->begin();
             RunDone sent;
             const auto start = Clock::now();
@@ -733,30 +650,19 @@ void BM_CaptureBurstFromTransmitEngine(benchmark::State& state)
             sendRates.push_back(perSecond(QVTxGetPacketSent(tx), start));
             settle(*receiver, kBurst);
             const uint64_t missing = kBurst - std::min<uint64_t>(kBurst, receiver->end());
-            const bool whole = missing == 0;
-            if (receiver == &bare) {
-                bareWhole += whole;
-                bareMissingMost = std::max(bareMissingMost, missing);
-            } else {
-                engineWhole += whole;
-                engineMissingMost = std::max(engineMissingMost, missing);
-            }
+            bursts[receiver].whole += missing == 0;
+            bursts[receiver].missingMost = std::max(bursts[receiver].missingMost, missing);
         }
     }
-    QVRxClose(rx);
     QVTxClose(tx);
-    state.counters["recvmmsg_whole_bursts"] = bareWhole;
-    state.counters["engine_whole_bursts"] = engineWhole;
-    state.counters["recvmmsg_missing_most"] = static_cast<double>(bareMissingMost);
-    state.counters["engine_missing_most"] = static_cast<double>(engineMissingMost);
+    for (auto [receiver, name] : {std::pair<PacedReceiver*, std::string>{&c.recvmmsg, "recvmmsg"},
+                                  {&c.ring, "ring"}, {&c.engine, "engine"}}) {
+        state.counters[name + "_whole_bursts"] = bursts[receiver].whole;
+        state.counters[name + "_missing_most"] = static_cast<double>(bursts[receiver].missingMost);
+    }
     state.counters["transmit_fps_median"] = median(sendRates);
 }
 BENCHMARK(BM_CaptureBurstFromTransmitEngine)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-struct NoEvents : quadrel::ClassifierEvents {
-    void reportFrame(const uint8_t*, uint32_t, const quadrel::FrameVerdict&) override {}
-    void stopCapture() override {}
-};
 
 void BM_ClassifyFrame(benchmark::State& state)
 {
@@ -766,7 +672,7 @@ void BM_ClassifyFrame(benchmark::State& state)
     options.checkLost = true;
     quadrel::FrameClassifier classifier;
     classifier.begin(options, {}, {});
-    NoEvents events;
+    IgnoredClassifierEvents events;
     size_t i = 0;
     for (auto _ : state) {
         auto& frame = frames[i++ % frames.size()];

@@ -185,13 +185,29 @@ TEST_F(ClassifierTest, BadChecksAndPatterns)
 
 TEST_F(ClassifierTest, FirstCustomPayloadBecomesTheReference)
 {
-    begin(checking());
-    feed(testFrame(0, kPatternCustom, "reference"));
-    feed(testFrame(1, kPatternCustom, "reference"));
-    feed(testFrame(2, kPatternCustom, "different"));
-    feed(testFrame(3, kPatternCustom, "reference", 36));
-    EXPECT_EQ(classifier.good(), 3u);
-    EXPECT_EQ(classifier.bad(), 1u);
+    struct Case {
+        const char* what;
+        std::vector<std::vector<uint8_t>> frames;
+        uint32_t good, bad;
+    } cases[] = {
+        {"same, different, longer",
+         {testFrame(0, kPatternCustom, "reference"), testFrame(1, kPatternCustom, "reference"),
+          testFrame(2, kPatternCustom, "different"), testFrame(3, kPatternCustom, "reference", 37)},
+         3, 1},
+        {"shorter than the reference",
+         {testFrame(0, kPatternCustom, "reference", 40), testFrame(1, kPatternCustom, "reference", 39)}, 1, 1},
+        // An empty reference is a prefix of every payload.
+        {"empty first payload",
+         {emptyPayloadFrame(kPatternCustom), testFrame(1, kPatternCustom, "anything"), emptyPayloadFrame(kPatternCustom)},
+         3, 0},
+    };
+    for (const Case& c : cases) {
+        begin(checking());
+        for (const auto& frame : c.frames)
+            feed(frame);
+        EXPECT_EQ(classifier.good(), c.good) << c.what;
+        EXPECT_EQ(classifier.bad(), c.bad) << c.what;
+    }
 }
 
 TEST_F(ClassifierTest, AddressAndSignatureGates)
