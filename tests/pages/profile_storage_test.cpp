@@ -363,11 +363,15 @@ TEST_P(RestoreDefaults, ThenApplyEmptiesTheKeysOfTheModeShown)
 
     // What the emptied keys read as: empty, or as they were where no secret can be saved.
     std::vector<std::string> expected = before;
-    auto emptied = [&](std::size_t apOffset) {
+    // secretsInTheFile() lists, for each key number, the stored station key, the
+    // stored access-point key, then the driver's copies of both, in that order.
+    auto emptied = [&](std::size_t accessPoint) {
         for (std::size_t n = 0; n < 4; ++n) {
+            const std::size_t stored = 4 * n + accessPoint;
+            const std::size_t driverCopy = stored + 2;
             if (GetParam().newKeyStored)
-                expected[4 * n + apOffset] = "=";
-            expected[4 * n + 2 + apOffset] = "=";
+                expected[stored] = "=";
+            expected[driverCopy] = "=";
         }
     };
     page.cmdSecRestore->click();
