@@ -2,6 +2,7 @@
 
 #include "platform/registry/atomic_file.h"
 #include "platform/registry/base64.h"
+#include "platform/registry/trusted_links.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -96,25 +97,24 @@ bool SecretProtection::loadKey(bool createWhenMissing)
     const std::string consequence =
         ": keys and passphrases are neither read nor saved until it is mended, and the stored ones are left as"
         " they are.";
-    // A link is followed only when it is the user's own: one that another user
-    // placed could lead to a file of the user's whose content that user knows.
-    struct stat link {};
-    const bool isLink = ::lstat(keyPath_.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
-    if (isLink && link.st_uid != ::getuid()) {
-        report(named + " is a link that belongs to another user (user id " + std::to_string(link.st_uid)
-               + "; it must be yours)" + consequence);
+    // O_NONBLOCK: a FIFO named there must not hold the program until a writer comes.
+    TrustedOpening opening = openThroughTrustedLinks(keyPath_, O_RDONLY | O_NONBLOCK);
+    if (!opening.refusedLink.empty()) {
+        const std::string where =
+            opening.refusedLink == keyPath_ ? " is" : " leads through \"" + opening.refusedLink + "\",";
+        report(named + where + " a link that belongs to another user (user id " + std::to_string(opening.refusedOwner)
+               + "; it must be yours or root's)" + consequence);
         return false;
     }
-    // O_NONBLOCK: a FIFO named there must not hold the program until a writer comes.
-    UniqueFd file(::open(keyPath_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const UniqueFd file = std::move(opening.file);
     if (!file) {
-        if (errno == ENOENT && createWhenMissing)
+        if (opening.error == ENOENT && createWhenMissing)
             return createKey();
-        if (errno == ENOENT)
+        if (opening.error == ENOENT)
             report(named + " is missing: the keys and passphrases stored beside it cannot be read. They read"
                    " as empty and are left as they are until new ones are saved.");
         else
-            report(named + " cannot be opened (" + std::strerror(errno) + ")" + consequence);
+            report(named + " cannot be opened (" + std::strerror(opening.error) + ")" + consequence);
         return false;
     }
     // Every check and change below is made on the file opened, never again by
@@ -141,7 +141,7 @@ bool SecretProtection::loadKey(bool createWhenMissing)
     }
     // The user's own key left open to others (a copy, a restore) is made
     // private again and used, and the user hears that others could read it:
-    // of a link, the file it leads to, whose mode is the one changed.
+    // past links, of the file they lead to, whose mode is the one changed.
     if ((info.st_mode & 077) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
@@ -151,9 +151,9 @@ bool SecretProtection::loadKey(bool createWhenMissing)
                    + std::strerror(errno) + ")" + consequence);
             return false;
         }
-        const std::string changed = isLink ? named + " is a link to \"" + openedPath(file.get(), keyPath_)
-                                                 + "\", which"
-                                           : named;
+        const std::string changed = opening.throughLink
+                                        ? named + " leads to \"" + openedPath(file.get(), keyPath_) + "\", which"
+                                        : named;
         report(changed + " was open to other users (mode " + mode + "); it is now private (mode 0600) and in use."
                " Whoever could read it meanwhile can open the keys and passphrases stored with it.");
     }

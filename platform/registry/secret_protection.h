@@ -3,8 +3,8 @@
 // The protected form of secrets kept in the hive (WEP keys, passphrases):
 // AES-256-GCM under a machine key of 32 random bytes kept in "<hive>.key"
 // (mode 0600, made on first use, never replaced; a key file of another user's, or one
-// reached through a link that another user made, is not used; the user's own one
-// open to others is made private and used, and takeProblem says so), written as
+// reached through a link that belongs to neither the user nor root, is not used; the
+// user's own one open to others is made private and used, and takeProblem says so), written as
 // "tessel-protected:v1:" + base64(nonce(12) | ciphertext | tag(16)).
 // One object is used from one thread; several may share the key file.
 
