@@ -73,9 +73,9 @@ void followWirelessService(MainForm& form)
         return;
     const int32_t managed = QV_CALL(form.program.adapters, VBQueryWLCheckWZCStatus, &state.gCurAdapter);
     if (managed == 1 && state.gbWZCMode == 0)
-        renewPages(form, [&form] { enterLimitedMode(form); });
+        renewPagesOfMode(form, [&form] { enterLimitedMode(form); });
     else if (managed == 0 && state.gbWZCMode == -1)
-        renewPages(form, [&form] { leaveLimitedMode(form); });
+        renewPagesOfMode(form, [&form] { leaveLimitedMode(form); });
 }
 
 WLAdapterInfo trimmedRecordFor(const AdapterEntry& entry)
@@ -179,7 +179,7 @@ void MainForm::DetectCardOnTimer_Timer()
     if (state.gAdapterMap(kAdapterMapAccepted) == 0)
         return;
 
-    renewPages(*this, [this] {
+    renewPagesOfMode(*this, [this] {
         fillAdapterList(*this);
         addTrayIcon();
         w.linkInfoPage->AdapterList->setCurrentRow(0);

@@ -45,10 +45,10 @@ std::string configuredSsid(const char (&buffer)[kSsidBufferSize])
 // Edits waiting on the pages belong to the mode being left: they are dropped
 // first, while the pages still show that mode's settings. What the new mode
 // loads onto the pages afterwards is no edit, so a later OK sends nothing the
-// user did not change.
+// user did not change; the page shown is then filled as the new mode's own.
 void MainForm::switchOperatingMode()
 {
-    renewPages(*this, [this] {
+    renewPagesOfMode(*this, [this] {
         resetAdapterInfoTail(state.gCurAdapter);
         w.siteSurveyPage->SiteSurveyListView->setEnabled(false);
         program.dialogs.setPointer(forms::Pointer::Busy);

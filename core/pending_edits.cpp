@@ -5,10 +5,13 @@
 #include "pages/advanced_page.h"
 #include "pages/configuration_page.h"
 #include "pages/mac_filter_page.h"
+#include "pages/site_survey_page.h"
 #include "security/security_page.h"
 
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 std::array<EditablePage, 5> editablePages(MainWindow& w)
 {
@@ -45,4 +48,25 @@ void renewPages(MainForm& form, const std::function<void()>& change)
     discardPendingEdits(form);
     change();
     leavePagesUnedited(form.w);
+}
+
+void renewPagesOfMode(MainForm& form, const std::function<void()>& change)
+{
+    QTabWidget& tabs = *form.w.SSTab1;
+    // Run inside another such change (the arrival check's profile activation
+    // switching the mode), it leaves the page to the outer one, which ends later.
+    const bool outermost = !tabs.signalsBlocked();
+    const int16_t modeBefore = form.state.gStateFlags(kFlagOperatingMode);
+    renewPages(form, [&] {
+        {
+            const QSignalBlocker pageFilledAtTheEnd(tabs);
+            change();
+        }
+        // The list holds the other mode's networks or stations: a click on
+        // the page fetches the new mode's own, as after a mode switch.
+        if (form.state.gStateFlags(kFlagOperatingMode) != modeBefore)
+            form.w.siteSurveyPage->SiteSurveyListView->setEnabled(false);
+        if (outermost)
+            form.SSTab1_Click(0);
+    });
 }

@@ -2,7 +2,8 @@
 
 // Edits waiting for their page's Apply: which pages can hold them, how the
 // window drops them, and how a page that shows settings the program loaded is
-// left with nothing waiting.
+// left with nothing waiting, also when a change of mode puts another page in
+// front.
 
 #include <array>
 #include <functional>
@@ -39,3 +40,12 @@ void leavePagesUnedited(MainWindow& w);
 // on; what the change loads onto the pages is no edit. So nothing the user
 // walked away from is applied by a later OK, whatever mode the window is in then.
 void renewPages(MainForm& form, const std::function<void()>& change);
+
+// renewPages for a change that may put the window in the other operating mode,
+// in or out of the limited mode, or hide the tab shown. While it runs, the tab
+// bar may move off a tab that is hidden, to a shown tab beside it, without
+// filling that page; once the change is done, the page of the tab now shown is
+// filled as selecting that tab fills it, and a list of the mode left behind is
+// greyed until a click fetches the new mode's own. So the page shown is always
+// the new mode's own, and its buttons make only its calls.
+void renewPagesOfMode(MainForm& form, const std::function<void()>& change);

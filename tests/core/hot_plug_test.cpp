@@ -8,6 +8,7 @@
 #include "pages/access_point_page.h"
 #include "pages/advanced_page.h"
 #include "pages/configuration_page.h"
+#include "pages/site_survey_page.h"
 #include "security/security_page.h"
 #include "tests/core/adapter_world.h"
 #include "tests/core/form_fixture.h"
@@ -15,14 +16,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +35,8 @@ namespace {
 using adapter_world::Adapter;
 using adapter_world::contains;
 using adapter_world::countOf;
+
+enum Tab { AccessPointTab = 2, SiteSurveyTab = 3 };
 
 class AdapterFormTest : public FormFixture {
 protected:
@@ -72,6 +76,35 @@ protected:
     }
 
     bool answers(WLAdapterInfo adapter) { return QV_CALL(adapters_, VBQueryWLChannel, &adapter) != -1; }
+
+    // The Site Survey tab shows the mode's own text and buttons; its list is
+    // the mode's own or greyed until a click fetches it; the button shown asks
+    // the adapter for what that mode lists: the networks heard or the stations
+    // connected, never the other.
+    void expectSiteSurveyPageOf(bool accessPoint)
+    {
+        SCOPED_TRACE(accessPoint ? "access-point page" : "station page");
+        ASSERT_EQ(window_.SSTab1->currentIndex(), SiteSurveyTab);
+        const SiteSurveyPage& page = *window_.siteSurveyPage;
+        const QTreeWidget& list = *page.SiteSurveyListView;
+        const bool listsStations = list.headerItem()->text(0) == "Station MAC Address";
+        EXPECT_TRUE(listsStations == accessPoint || !list.isEnabled());
+        EXPECT_TRUE(page.lblSiteText->text().startsWith(accessPoint ? "This screen displays the MAC address"
+                                                                    : "The list contains available Access Points"))
+            << page.lblSiteText->text().toStdString();
+        EXPECT_EQ(page.Reload->isHidden(), !accessPoint);
+        EXPECT_EQ(page.Rescan->isHidden(), accessPoint);
+        EXPECT_EQ(page.ConnectButton->isHidden(), accessPoint);
+
+        // Refresh when it is shown, Search otherwise.
+        QPushButton& shown = page.Reload->isHidden() ? *page.Rescan : *page.Reload;
+        ASSERT_TRUE(shown.isEnabled());
+        sim_.clearCallLog();
+        shown.click();
+        const auto log = sim_.callLog();
+        EXPECT_EQ(countOf(log, "VBWLRetrieveStationList"), accessPoint ? 1 : 0);
+        EXPECT_EQ(countOf(log, "VBWLRetrieveSiteSurveyData"), accessPoint ? 0 : 1);
+    }
 };
 
 // ---- Channel capability: the record walk and the mask ----
@@ -459,24 +492,33 @@ TEST_F(HotPlug, ArrivalOfAnAdapterTheAcceptanceRefusesClosesWhatItOpened)
     EXPECT_FALSE(window_.DetectCardOffTimer->isActive());
 }
 
-class HotPlugLimited : public HotPlug, public testing::WithParamInterface<bool> {};
+struct LimitedCase {
+    const char* name;
+    int tabShown; // the tab the window shows in access-point mode when the service takes the adapter
+    bool accessPointWhenLeft;
+};
 
-TEST_P(HotPlugLimited, EnteredAndLeftWithTheLayoutOfTheFirmware)
+class HotPlugLimited : public HotPlug, public testing::WithParamInterface<LimitedCase> {};
+
+TEST_P(HotPlugLimited, EnteredAndLeftWithTheLayoutAndPageOfTheFirmware)
 {
-    const bool accessPointWhenLeft = GetParam();
-    startWith({Adapter{}});
+    const LimitedCase& c = GetParam();
+    Adapter accessPoint;
+    accessPoint.accessPointFirmware = true;
+    startWith({accessPoint});
+    // Every check of the service's hold answers the same until it changes.
+    const auto serviceHolds = [this](bool held) {
+        sim_.forceResult("VBQueryWLCheckWZCStatus", held ? 1 : 0, -1);
+        sim_.clearCallLog();
+    };
     const LinkInfoPage& info = *window_.linkInfoPage;
+    ASSERT_EQ(program_.state.gStateFlags(kFlagOperatingMode), 1);
+    ASSERT_TRUE(info.APOption->isChecked());
+    window_.SSTab1->setCurrentIndex(SiteSurveyTab);
+    window_.siteSurveyPage->Reload->click();
+    window_.SSTab1->setCurrentIndex(c.tabShown);
 
-    // The window was in access-point mode when the service took the adapter.
-    program_.state.gStateFlags(kFlagOperatingMode) = 1;
-    showAccessPointLayout(window_);
-    {
-        const QSignalBlocker quiet(info.APOption);
-        info.APOption->setChecked(true);
-    }
-
-    sim_.forceResult("VBQueryWLCheckWZCStatus", 1);
-    sim_.clearCallLog();
+    serviceHolds(true);
     form_.DetectCardOffTimer_Timer();
 
     EXPECT_EQ(program_.state.gbWZCMode, -1);
@@ -490,10 +532,10 @@ TEST_P(HotPlugLimited, EnteredAndLeftWithTheLayoutOfTheFirmware)
     EXPECT_FALSE(info.StationOption->isEnabled());
     EXPECT_FALSE(info.APOption->isEnabled());
     EXPECT_FALSE(info.CmdInfoScan->isEnabled());
+    expectSiteSurveyPageOf(false);
 
-    sim_.forceResult("VBQueryWLCheckWZCStatus", 0);
-    sim_.forceResult("VBQueryWLFirmwareModeSTAAP", accessPointWhenLeft ? 1 : 0);
-    sim_.clearCallLog();
+    serviceHolds(false);
+    sim_.forceResult("VBQueryWLFirmwareModeSTAAP", c.accessPointWhenLeft ? 1 : 0);
     form_.DetectCardOffTimer_Timer();
 
     EXPECT_EQ(program_.state.gbWZCMode, 0);
@@ -501,7 +543,7 @@ TEST_P(HotPlugLimited, EnteredAndLeftWithTheLayoutOfTheFirmware)
     EXPECT_TRUE(info.StationOption->isEnabled());
     EXPECT_TRUE(info.APOption->isEnabled());
     EXPECT_TRUE(info.CmdInfoScan->isEnabled());
-    if (accessPointWhenLeft) {
+    if (c.accessPointWhenLeft) {
         EXPECT_EQ(program_.state.gStateFlags(kFlagOperatingMode), 1);
         EXPECT_EQ(visibleTabs(), (std::vector<int>{0, 2, 3, 4, 6, 7}));
         EXPECT_EQ(window_.SSTab1->tabText(3), "Link Status");
@@ -517,12 +559,42 @@ TEST_P(HotPlugLimited, EnteredAndLeftWithTheLayoutOfTheFirmware)
         EXPECT_TRUE(info.StationOption->isChecked());
         EXPECT_FALSE(info.CmdInfoScan->isHidden());
     }
+    expectSiteSurveyPageOf(c.accessPointWhenLeft);
 }
 
-INSTANTIATE_TEST_SUITE_P(Firmware, HotPlugLimited, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "AccessPointFirmware" : "StationFirmware");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Firmware, HotPlugLimited,
+    testing::Values(LimitedCase{"LinkStatusBackInAccessPointFirmware", SiteSurveyTab, true},
+                    // The tab shown is hidden: Site Survey takes its place.
+                    LimitedCase{"AccessPointConfigurationBackInStationFirmware", AccessPointTab, false}),
+    [](const testing::TestParamInfo<LimitedCase>& info) { return std::string(info.param.name); });
+
+// Pulled out on the Site Survey tab, plugged back in with the other firmware.
+class HotPlugArrival : public HotPlug, public testing::WithParamInterface<bool> {};
+
+TEST_P(HotPlugArrival, ShowsThePageOfTheFirmwareBroughtBack)
+{
+    const bool accessPointBack = GetParam();
+    Adapter adapter;
+    adapter.accessPointFirmware = !accessPointBack;
+    startWith({adapter});
+    ASSERT_EQ(program_.state.gStateFlags(kFlagOperatingMode), accessPointBack ? 0 : 1);
+    window_.SSTab1->setCurrentIndex(SiteSurveyTab);
+    expectSiteSurveyPageOf(!accessPointBack);
+
+    sim_.unplug("TesselUSB0");
+    form_.DetectCardOffTimer_Timer();
+    sim_.plug("TesselUSB0");
+    sim_.forceResult("VBQueryWLFirmwareModeSTAAP", accessPointBack ? 1 : 0, -1);
+    form_.DetectCardOnTimer_Timer();
+
+    EXPECT_EQ(program_.state.gStateFlags(kFlagOperatingMode), accessPointBack ? 1 : 0);
+    expectSiteSurveyPageOf(accessPointBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Firmware, HotPlugArrival, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return std::string(info.param ? "AccessPointFirmware" : "StationFirmware");
+});
 
 TEST_F(HotPlug, ArrivalWhileTheServiceHoldsTheAdapterEntersTheLimitedMode)
 {
