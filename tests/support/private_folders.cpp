@@ -2,12 +2,15 @@
 // configuration, runtime and temporary folders and the registry file all point
 // into one fresh folder, which goes when the last test has run: no test reads
 // the user's files, and lock files, sockets and hives made by the tests are
-// removed with it. Fixtures may still point a variable elsewhere for a test.
+// removed with it, also when no test ran (a filter that matches none): gtest
+// then skips the environment's TearDown. Fixtures may still point a variable
+// elsewhere for a test.
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -41,10 +44,18 @@ public:
         setenv("TESSEL_REGISTRY", (root_ / "home/.config/tessel/registry.reg").c_str(), 1);
     }
 
-    void TearDown() override { fs::remove_all(root_); }
+    // A forked child that ends through exit() must not take its parent's folders.
+    ~PrivateFolders() override
+    {
+        if (::getpid() != owner_)
+            return;
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
 
 private:
     fs::path root_;
+    pid_t owner_ = ::getpid();
 };
 
 const auto* const privateFolders = ::testing::AddGlobalTestEnvironment(new PrivateFolders);
