@@ -11,6 +11,7 @@
 #include "tests/qvn50/driver_requests.h"
 #include "tests/qvn50/tap_device.h"
 #include "tests/qvn50/veth_pair.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -526,22 +527,21 @@ TEST_F(InterfaceTest, PromiscuousFilterIsAMembershipOfOurSocketOnly)
     auto other = VethPair::create("qvn2", "qvn3", why);
     ASSERT_TRUE(other) << why;
     const int32_t handle = other->handleB();
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         char ok = setPacketFilter(handle, NDIS_PACKET_TYPE_PROMISCUOUS) == 0 && promiscuity("qvn3") == 1 ? '1' : '0';
-        [[maybe_unused]] ssize_t n = write(ready[1], &ok, 1);
+        [[maybe_unused]] ssize_t n = write(report[1], &ok, 1);
         _exit(0);
     }
-    char ok = 0;
-    ASSERT_EQ(read(ready[0], &ok, 1), 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(ready[0]);
-    close(ready[1]);
-    EXPECT_EQ(ok, '1');
+    // The child's end alone stays open, so a child that dies unheard ends the read.
+    close(report[1]);
+    const std::string ok = readFromChild(report[0], 1);
+    close(report[0]);
+    EXPECT_TRUE(waitForChild(child)) << "the child never ended";
+    EXPECT_EQ(ok, "1") << "the child's report";
     EXPECT_EQ(promiscuity("qvn3"), 0);
 }
 
