@@ -366,11 +366,15 @@ protected:
         completions = 0;
         sent.assign(count, {});
         senderDone = false;
+        queued = 0;
+        sendsBegun = 0;
         sender = std::thread([this, count] {
-            queued = 0;
-            while (queued < count
-                   && QVN_PacketSendEx(binding, frame.data(), frame.size(), nullptr, &sent[queued], countCompletion))
+            while (queued < count) {
+                ++sendsBegun;
+                if (!QVN_PacketSendEx(binding, frame.data(), frame.size(), nullptr, &sent[queued], countCompletion))
+                    break;
                 ++queued;
+            }
             allCompleted = awaitCompletions(queued);
             senderDone = true;
         });
@@ -382,6 +386,20 @@ protected:
         for (int look = 0; look < 5000 && tap->refusedSends() == refusedBefore; ++look)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return tap->refusedSends() > refusedBefore;
+    }
+    // Frames sent after a cancel go out as usual, so a cancel meant for all of
+    // them waits until the sender has made its last send: the call has
+    // returned, or it stays inside (a send that fills a batch hands the batch
+    // over itself and is held up there by a full device; any other returns at
+    // once, well within the half second allowed for it here). False when the
+    // last send never began.
+    bool lastSendMade(int count) const
+    {
+        for (int look = 0; look < 5000 && sendsBegun < count; ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int look = 0; look < 250 && queued < count; ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return sendsBegun == count;
     }
     // Joins the sender and checks that every send it queued completed, taken
     // by the device or given up; returns how many were given up.
@@ -402,7 +420,8 @@ protected:
     int32_t binding = 0;
     const std::vector<uint8_t> frame = std::vector<uint8_t>(60, 0xFF);
     std::vector<QvnOverlapped> sent;
-    int queued = 0;
+    std::atomic<int> queued{0};
+    std::atomic<int> sendsBegun{0};
     bool allCompleted = false;
     std::atomic<bool> senderDone{false};
     std::thread sender;
@@ -481,6 +500,7 @@ TEST_F(FullDeviceTest, CancellingSendsFreesASenderAFullDeviceHoldsUpAndLaterSend
         const uint64_t refusedBefore = tap->refusedSends();
         startSender(frames);
         EXPECT_TRUE(deviceFills(refusedBefore)) << frames << " frames: the device never filled";
+        EXPECT_TRUE(lastSendMade(frames)) << frames << " frames: " << sendsBegun << " sends made";
         EXPECT_FALSE(senderDone) << frames << " frames";
         EXPECT_EQ(QVN_CancelPacketSends(binding), 1);
         for (int look = 0; look < 5000 && !senderDone; ++look)
@@ -571,7 +591,12 @@ TEST_F(InterfaceTest, AdapterLibraryOpensListsAndReadsInterfaces)
     std::vector<uint8_t> frame(60, 0);
     std::memset(frame.data(), 0xFF, 6);
     QvnOverlapped sent{};
-    ASSERT_TRUE(QVN_PacketSendEx(pair->handleB(), frame.data(), frame.size(), nullptr, &sent, nullptr));
+    sent.event = QvnCreateEvent(true, false);
+    uint32_t bytesDone = 0;
+    ASSERT_TRUE(QVN_PacketSendEx(pair->handleB(), frame.data(), frame.size(), &bytesDone, &sent, nullptr));
+    // The frame and its overlapped stay the driver's until the send completes.
+    expectFinishedMeanwhile(sent, bytesDone, 60);
+    QvnCloseEvent(sent.event);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     do {
         ASSERT_EQ(GetNICAdapterTally(&info, &after), 0);
