@@ -100,14 +100,21 @@ static const int32_t REPORT_ONLY_LOST = 2;
  * its user has closed it. A caller without a QApplication gets one made for
  * the call, and the dialog runs on the calling thread; in a Qt program the
  * dialog runs on the application's thread while the caller waits. Without a
- * display (or in a program with a QCoreApplication only) no dialog is shown. */
+ * display (or in a program with a QCoreApplication only) no dialog is shown.
+ * The 2 Way Test ends the test on the peer with one stop frame; one that the
+ * adapter has not taken within a second is given up, and the peer then goes
+ * on until Stop is pressed there too. */
 TESSEL_EXPORT void QVTxShowDlg(WLAdapterInfo* adapter) QUADREL_PLAIN("_Z11QVTxShowDlgP13WLAdapterInfo");
 TESSEL_EXPORT void QVRxShowDlg(WLAdapterInfo* adapter) QUADREL_PLAIN("_Z11QVRxShowDlgP13WLAdapterInfo");
 TESSEL_EXPORT void QV2WayShowDlg(WLAdapterInfo* adapter) QUADREL_PLAIN("_Z13QV2WayShowDlgP13WLAdapterInfo");
 
 /* Transmit: destination null means broadcast, payload length 0 random sizes,
- * frame count 0 no limit. QVTxSendStop returns at once, on the calling thread;
- * the worker then ends the run within milliseconds, whatever the adapter does:
+ * frame count 0 no limit. QVTxSendStop does not wait for the run to end. It
+ * returns at once, on the calling thread, unless another thread is inside
+ * QVTxSend on the engine at that instant: then it first waits for that call
+ * to return (a QVTxSend after a stop waits for the stopped run to end) and
+ * stops the run going on then. The worker ends the run within milliseconds,
+ * whatever the adapter does:
  * frames it has not taken yet (on a device that stays full, say) are given up
  * and not counted as sent. A stop gives up only the frames of the run it
  * stops: a run started after it (from the done callback, or on another thread)

@@ -128,10 +128,10 @@ bool PacketPort::passes(const uint8_t* frame, uint32_t length) const
     return addressIs(frame, address_) && (filter & (NDIS_PACKET_TYPE_DIRECTED | NDIS_PACKET_TYPE_ALL_LOCAL));
 }
 
-void PacketPort::receive(const uint8_t* frame, uint32_t length)
+bool PacketPort::receive(const uint8_t* frame, uint32_t length)
 {
     const ArrivedFrame arrived{frame, length};
-    receive(std::span(&arrived, 1));
+    return receive(std::span(&arrived, 1)) == 1;
 }
 
 bool PacketPort::wanted(const ArrivedFrame& frame) const

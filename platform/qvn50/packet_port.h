@@ -107,8 +107,9 @@ public:
 
 protected:
     // A frame arrived from the link: the oldest queued read takes it when the
-    // packet filter lets it through.
-    void receive(const uint8_t* frame, uint32_t length);
+    // packet filter lets it through. False when the filter lets it through
+    // but no read is queued: the frame is then the caller's to keep.
+    bool receive(const uint8_t* frame, uint32_t length);
     // Frames that arrived together, in order, under one lock. Returns how many
     // were handled (taken by reads, or left out by the filter); the frames
     // after those wait for reads queued later.
@@ -124,6 +125,8 @@ protected:
     std::optional<size_t> receiveIntoOwnReads(size_t most, const FillReads& fill);
     // A read was queued on a port that had none.
     virtual void readsQueued() {}
+    // Passes the filter and is not from a source whose loopback is disabled.
+    bool wanted(const ArrivedFrame& frame) const;
 
 private:
     struct TakenRead {
@@ -134,8 +137,6 @@ private:
     // how many were posted before the first run whose thread has ended.
     size_t postTaken();
     bool passes(const uint8_t* frame, uint32_t length) const;
-    // Passes the filter and is not from a source whose loopback is disabled.
-    bool wanted(const ArrivedFrame& frame) const;
 
     const MacAddress address_;
     std::atomic<uint32_t> filter_{0};

@@ -129,12 +129,15 @@ TESSEL_EXPORT unsigned char QVN_IsWindowsNT(void);
 TESSEL_EXPORT int QVN_PacketSendEx(int32_t handle, const void* frame, uint32_t length, uint32_t* bytesDone,
                                    QvnOverlapped* overlapped, QvnCompletionRoutine routine);
 /* Queues a read for the next frame that passes the packet filter; nonzero when
- * queued. Reads complete in the order they were queued. Reads queued by
- * completion routines reach the driver in groups of up to 64, the last group
- * once the routines that the wait runs have returned, before the thread waits
- * again. A thread that waits alertably takes the frames of its reads off the
- * interface itself during those waits (on up to four handles); frames for the
- * reads of a thread that has stopped waiting reach them within about 0.1 s. */
+ * queued. Reads complete in the order they were queued. Frames that pass the
+ * filter while no read is queued wait, in order, for the reads queued next (a
+ * packet socket's receive buffer holds them; what does not fit is dropped).
+ * Reads queued by completion routines reach the driver in groups of up to 64,
+ * the last group once the routines that the wait runs have returned, before
+ * the thread waits again. A thread that waits alertably takes the frames of
+ * its reads off the interface itself during those waits (on up to four
+ * handles); frames for the reads of a thread that has stopped waiting reach
+ * them within about 0.1 s. */
 TESSEL_EXPORT int QVN_PacketReadEx(int32_t handle, QVRAS_PACKET* packet, uint32_t* bytesDone,
                                    QvnOverlapped* overlapped, QvnCompletionRoutine routine);
 /* Withdraws a queued read of packet, and a completion of it that the calling
@@ -177,7 +180,9 @@ TESSEL_EXPORT int QVN_CloseBinding(int32_t bindingHandle);
 
 /* Test hooks: an in-memory wire joining two handles (neither an interface
  * handle), each end with its own address. Frames sent on one end arrive at the
- * other through its packet filter. Returns 0 when a handle is already in use. */
+ * other through its packet filter and, like an interface's, wait for reads
+ * there (up to 64 MB of frames per binding). Returns 0 when a handle is
+ * already in use. */
 TESSEL_EXPORT int QvnWireCreate(int32_t handleA, const uint8_t* addressA, int32_t handleB, const uint8_t* addressB);
 /* Removes the wire that handle belongs to; reads still queued on it never complete. */
 TESSEL_EXPORT void QvnWireDestroy(int32_t handle);

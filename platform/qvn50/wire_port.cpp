@@ -4,6 +4,15 @@
 
 namespace qvn {
 
+namespace {
+
+// The frame bytes a binding keeps while its reads are missing, as a packet
+// socket of an interface keeps them in its receive buffer; frames beyond
+// them are dropped.
+constexpr size_t kMostWaitingBytes = 64 << 20;
+
+} // namespace
+
 void WireEnd::join(const std::shared_ptr<WireEnd>& a, const std::shared_ptr<WireEnd>& b)
 {
     std::scoped_lock lock(a->mutex_, b->mutex_);
@@ -57,15 +66,15 @@ void WireEnd::arrive(const uint8_t* frame, uint32_t length)
                 bindings.push_back(std::move(bound));
     }
     for (const auto& port : bindings)
-        port->receive(frame, length);
+        port->arrive(frame, length);
 }
 
 bool WirePort::send(const PendingSend& send)
 {
     if (end_->refuseSends_)
         return false;
-    // The wire keeps no frame for later: reads this thread queued before the
-    // send are in place when its frame arrives.
+    // Reads this thread queued before the send are in place when its frame
+    // arrives.
     flushThreadReads();
     if (auto peer = end_->peer())
         peer->arrive(send.frame, send.length);
@@ -77,7 +86,42 @@ bool WirePort::setFilter(uint32_t filter)
 {
     if (end_->refusesFilter(filter))
         return false;
+    std::lock_guard lock(waitingMutex_);
+    // Frames kept before reception stopped are dropped with it.
+    if (filter == 0) {
+        waiting_.clear();
+        waitingBytes_ = 0;
+    }
     return PacketPort::setFilter(filter);
+}
+
+void WirePort::arrive(const uint8_t* frame, uint32_t length)
+{
+    std::lock_guard lock(waitingMutex_);
+    // Behind frames already waiting a frame waits too; a full room drops it.
+    if (waiting_.empty() ? receive(frame, length) : !wanted({frame, length}))
+        return;
+    if (waitingBytes_ + length > kMostWaitingBytes)
+        return;
+    waiting_.emplace_back(frame, frame + length);
+    waitingBytes_ += length;
+}
+
+void WirePort::readsQueued()
+{
+    std::lock_guard lock(waitingMutex_);
+    handWaitingFrames();
+}
+
+void WirePort::handWaitingFrames()
+{
+    while (!waiting_.empty()) {
+        const std::vector<uint8_t>& frame = waiting_.front();
+        if (!receive(frame.data(), static_cast<uint32_t>(frame.size())))
+            return;
+        waitingBytes_ -= frame.size();
+        waiting_.pop_front();
+    }
 }
 
 bool WirePort::acceptsReads() const

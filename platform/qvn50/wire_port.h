@@ -2,11 +2,14 @@
 
 // An in-memory wire: two ends, each with any number of bindings. A frame sent
 // from a binding arrives at every binding of the other end, on the sender's
-// thread. Switches make an end refuse a filter value, sends or reads.
+// thread. A binding keeps the frames that find none of its reads queued, as a
+// packet socket does, and hands them to the reads queued next. Switches make
+// an end refuse a filter value, sends or reads.
 
 #include "platform/qvn50/packet_port.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -56,7 +59,19 @@ public:
 
 private:
     friend class WireEnd;
+    // A frame from the other end: to the oldest read, or behind the frames
+    // already waiting.
+    void arrive(const uint8_t* frame, uint32_t length);
+    void readsQueued() override;
+    // Under waitingMutex_: the waiting frames, oldest first, to the reads.
+    void handWaitingFrames();
+
     const std::shared_ptr<WireEnd> end_;
+    // Held while frames arrive or the waiting ones are handed on, so frames
+    // reach the reads in the order they arrived.
+    std::mutex waitingMutex_;
+    std::deque<std::vector<uint8_t>> waiting_;  // under waitingMutex_
+    size_t waitingBytes_ = 0;                   // under waitingMutex_
 };
 
 } // namespace qvn

@@ -18,10 +18,12 @@
 #include <functional>
 #include <thread>
 
-// Handles the dialogs' events until condition holds; false after 10 s.
-inline bool eventsUntil(const std::function<bool()>& condition)
+// Handles the dialogs' events until condition holds; false once limit has
+// passed.
+inline bool eventsUntil(const std::function<bool()>& condition,
+                        std::chrono::milliseconds limit = std::chrono::seconds(10))
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

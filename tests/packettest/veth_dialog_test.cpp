@@ -78,12 +78,17 @@ TEST_F(VethDialogTest, StopSendOnADeviceThatStaysFullReturnsTheTxDialogToIdle)
 }
 
 // "Stop" of a two-way client on a device that stays full: the stop frame the
-// device does not take is given up and the dialog is idle again, a second
-// "Stop" while the stop frame is held up doing no harm. Frames given up are
-// not counted as sent. Closing the dialog while its stop frame is held up
-// returns too.
+// device does not take is given up a second after the stream ended and the
+// dialog is idle again, a second "Stop" while the stop frame is held up doing
+// no harm. Frames given up are not counted as sent. Closing the dialog while
+// its stop frame is held up returns too.
 TEST_F(VethDialogTest, StopOnADeviceThatStaysFullReturnsTheTwoWayDialogToIdle)
 {
+    // The stop frame's deadline, a second from the stream's end, and a margin
+    // for the timer's slack and the callbacks' way back to the dialog (8
+    // copies side by side, sanitizer builds included, were idle within 0.07 s
+    // of the deadline).
+    constexpr auto kIdleWithin = std::chrono::seconds(1) + std::chrono::milliseconds(500);
     FullDevice device("qdt4");
     if (!device.made())
         GTEST_SKIP() << FullDevice::kCannotBeMade;
@@ -102,7 +107,9 @@ TEST_F(VethDialogTest, StopOnADeviceThatStaysFullReturnsTheTwoWayDialogToIdle)
             break;
         }
         client->stopButton->click();
-        ASSERT_TRUE(eventsUntil([&] { return client->startButton->isEnabled() && !client->stopButton->isEnabled(); }));
+        ASSERT_TRUE(eventsUntil([&] { return client->startButton->isEnabled() && !client->stopButton->isEnabled(); },
+                                kIdleWithin))
+            << "idle within the stop frame's deadline and a margin";
         // The device holds the start frame and the stream's frames it took
         // (and any frames of the system's own).
         EXPECT_LE(client->sentFramesLabel->text().toInt(), device.tap.drain() - 1);

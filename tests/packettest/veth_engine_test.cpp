@@ -8,6 +8,7 @@
 #include "tests/packettest/held_up_send_cancel.h"
 #include "tests/packettest/veth_stations.h"
 #include "tests/qvn50/refused_packet_option.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@
 #include <net/if.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -445,16 +445,12 @@ TEST_F(VethEngineTest, WithoutPacketSocketPermissionCreateFailsWithTheAccessErro
     }
     close(results[1]);
     close(errors[1]);
-    char outcome[2] = {};
-    ASSERT_EQ(read(results[0], outcome, sizeof outcome), 2);
-    std::string told;
-    char buffer[512];
-    for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;)
-        told.append(buffer, static_cast<size_t>(n));
+    const std::string outcome = readFromChild(results[0], 2);
+    const std::string told = readFromChild(errors[0], 4096);
     close(results[0]);
     close(errors[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    EXPECT_TRUE(waitForChild(child)) << "the child never ended";
+    ASSERT_EQ(outcome.size(), 2u) << "the child's report";
     if (outcome[0] == 's')
         GTEST_SKIP() << "this process cannot drop CAP_NET_RAW";
     EXPECT_EQ(outcome[0], '1') << "transmit engine";

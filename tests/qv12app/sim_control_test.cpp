@@ -282,10 +282,22 @@ TEST_F(SimControlTest, RuntimeFolderThatIsNotPrivateIsRefused)
 
 // When the shared temporary folder's "tessel-<uid>" is taken, a program using
 // the library and qv12sim both move to the user's cache folder and still meet.
-void expectQv12simReachesAProgramWhenTheTemporaryFolderIsTaken(const fs::path& root,
-                                                              const std::function<void(const fs::path&)>& take)
+void expectQv12simReachesAProgramWhenTheTemporaryFolderIsTaken(const std::function<void(const fs::path&)>& take)
 {
+    // A short name of its own, so the socket path below stays short.
+    std::string folder = (fs::temp_directory_path() / "t-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const fs::path root = folder;
     const fs::path temp = root / "tmp", cache = root / "cache";
+    // The program's control socket there, with the longest process number
+    // Linux gives (below 2^22), must fit a Unix socket address.
+    const fs::path socket = cache / "tessel-runtime" / "qv12app" / "4194303.sock";
+    if (socket.string().size() >= sizeof(sockaddr_un::sun_path)) {
+        fs::remove_all(root);
+        GTEST_SKIP() << "a control socket in " << cache << " would be named by " << socket.string().size()
+                     << " characters, more than a Unix socket address holds (" << sizeof(sockaddr_un::sun_path) - 1
+                     << "): the temporary folder (TMPDIR) is too long for this test";
+    }
     fs::create_directories(temp);
     take(temp / ("tessel-" + std::to_string(getuid())));
     const std::vector<std::string> environment = {"XDG_RUNTIME_DIR=", "TMPDIR=" + temp.string(),
@@ -308,20 +320,17 @@ void expectQv12simReachesAProgramWhenTheTemporaryFolderIsTaken(const fs::path& r
 
 TEST(RuntimeFolderFallback, TakenByAFileOfThatName)
 {
-    expectQv12simReachesAProgramWhenTheTemporaryFolderIsTaken(
-        fs::path(testHivePath()).parent_path() / "taken-by-file",
-        [](const fs::path& taken) { std::ofstream(taken) << "x"; });
+    expectQv12simReachesAProgramWhenTheTemporaryFolderIsTaken([](const fs::path& taken) { std::ofstream(taken) << "x"; });
 }
 
 TEST(RuntimeFolderFallback, TakenByAnotherUsersFolder)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can give the folder away";
-    expectQv12simReachesAProgramWhenTheTemporaryFolderIsTaken(
-        fs::path(testHivePath()).parent_path() / "taken-by-user", [](const fs::path& taken) {
-            fs::create_directory(taken);
-            ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
-        });
+    expectQv12simReachesAProgramWhenTheTemporaryFolderIsTaken([](const fs::path& taken) {
+        fs::create_directory(taken);
+        ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
+    });
 }
 
 // The world as a file on disk, with the edits a user makes to it.

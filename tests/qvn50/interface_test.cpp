@@ -11,6 +11,7 @@
 #include "tests/qvn50/driver_requests.h"
 #include "tests/qvn50/tap_device.h"
 #include "tests/qvn50/veth_pair.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -365,11 +366,15 @@ protected:
         completions = 0;
         sent.assign(count, {});
         senderDone = false;
+        queued = 0;
+        sendsBegun = 0;
         sender = std::thread([this, count] {
-            queued = 0;
-            while (queued < count
-                   && QVN_PacketSendEx(binding, frame.data(), frame.size(), nullptr, &sent[queued], countCompletion))
+            while (queued < count) {
+                ++sendsBegun;
+                if (!QVN_PacketSendEx(binding, frame.data(), frame.size(), nullptr, &sent[queued], countCompletion))
+                    break;
                 ++queued;
+            }
             allCompleted = awaitCompletions(queued);
             senderDone = true;
         });
@@ -381,6 +386,20 @@ protected:
         for (int look = 0; look < 5000 && tap->refusedSends() == refusedBefore; ++look)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         return tap->refusedSends() > refusedBefore;
+    }
+    // Frames sent after a cancel go out as usual, so a cancel meant for all of
+    // them waits until the sender has made its last send: the call has
+    // returned, or it stays inside (a send that fills a batch hands the batch
+    // over itself and is held up there by a full device; any other returns at
+    // once, well within the half second allowed for it here). False when the
+    // last send never began.
+    bool lastSendMade(int count) const
+    {
+        for (int look = 0; look < 5000 && sendsBegun < count; ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int look = 0; look < 250 && queued < count; ++look)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return sendsBegun == count;
     }
     // Joins the sender and checks that every send it queued completed, taken
     // by the device or given up; returns how many were given up.
@@ -401,7 +420,8 @@ protected:
     int32_t binding = 0;
     const std::vector<uint8_t> frame = std::vector<uint8_t>(60, 0xFF);
     std::vector<QvnOverlapped> sent;
-    int queued = 0;
+    std::atomic<int> queued{0};
+    std::atomic<int> sendsBegun{0};
     bool allCompleted = false;
     std::atomic<bool> senderDone{false};
     std::thread sender;
@@ -480,6 +500,7 @@ TEST_F(FullDeviceTest, CancellingSendsFreesASenderAFullDeviceHoldsUpAndLaterSend
         const uint64_t refusedBefore = tap->refusedSends();
         startSender(frames);
         EXPECT_TRUE(deviceFills(refusedBefore)) << frames << " frames: the device never filled";
+        EXPECT_TRUE(lastSendMade(frames)) << frames << " frames: " << sendsBegun << " sends made";
         EXPECT_FALSE(senderDone) << frames << " frames";
         EXPECT_EQ(QVN_CancelPacketSends(binding), 1);
         for (int look = 0; look < 5000 && !senderDone; ++look)
@@ -526,22 +547,21 @@ TEST_F(InterfaceTest, PromiscuousFilterIsAMembershipOfOurSocketOnly)
     auto other = VethPair::create("qvn2", "qvn3", why);
     ASSERT_TRUE(other) << why;
     const int32_t handle = other->handleB();
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         char ok = setPacketFilter(handle, NDIS_PACKET_TYPE_PROMISCUOUS) == 0 && promiscuity("qvn3") == 1 ? '1' : '0';
-        [[maybe_unused]] ssize_t n = write(ready[1], &ok, 1);
+        [[maybe_unused]] ssize_t n = write(report[1], &ok, 1);
         _exit(0);
     }
-    char ok = 0;
-    ASSERT_EQ(read(ready[0], &ok, 1), 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(ready[0]);
-    close(ready[1]);
-    EXPECT_EQ(ok, '1');
+    // The child's end alone stays open, so a child that dies unheard ends the read.
+    close(report[1]);
+    const std::string ok = readFromChild(report[0], 1);
+    close(report[0]);
+    EXPECT_TRUE(waitForChild(child)) << "the child never ended";
+    EXPECT_EQ(ok, "1") << "the child's report";
     EXPECT_EQ(promiscuity("qvn3"), 0);
 }
 
@@ -571,7 +591,12 @@ TEST_F(InterfaceTest, AdapterLibraryOpensListsAndReadsInterfaces)
     std::vector<uint8_t> frame(60, 0);
     std::memset(frame.data(), 0xFF, 6);
     QvnOverlapped sent{};
-    ASSERT_TRUE(QVN_PacketSendEx(pair->handleB(), frame.data(), frame.size(), nullptr, &sent, nullptr));
+    sent.event = QvnCreateEvent(true, false);
+    uint32_t bytesDone = 0;
+    ASSERT_TRUE(QVN_PacketSendEx(pair->handleB(), frame.data(), frame.size(), &bytesDone, &sent, nullptr));
+    // The frame and its overlapped stay the driver's until the send completes.
+    expectFinishedMeanwhile(sent, bytesDone, 60);
+    QvnCloseEvent(sent.event);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     do {
         ASSERT_EQ(GetNICAdapterTally(&info, &after), 0);

@@ -1,5 +1,6 @@
 // The packet driver over the in-memory wire: completions, packet filter,
-// refusals, cancelled reads and reads of ended threads.
+// refusals, cancelled reads, frames waiting for reads and reads of ended
+// threads.
 
 #include "platform/qvn50/qvn50.h"
 #include "tests/qvn50/driver_requests.h"
@@ -174,6 +175,9 @@ TEST_F(WireTest, CancelledReadNeverCompletes)
     ASSERT_TRUE(send(frameTo(kAddressB, kAddressA)));
     QvnSleepEx(0, true);
     EXPECT_EQ(Completions::count, 1);
+    // The frame waits for the next read; stopping reception drops it.
+    ASSERT_EQ(setPacketFilter(kHandleB, 0), 0);
+    ASSERT_EQ(setPacketFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
 
     // Queued again inside its completion routine and cancelled there.
     static QVRAS_PACKET requeued;
@@ -317,6 +321,29 @@ TEST_F(WireTest, ReadOfAnEndedThreadIsDroppedAndTheNextReadTakesTheFrame)
     QvnSleepEx(0, true);
     EXPECT_EQ(abandoned.length, 0u);
     EXPECT_EQ(packet.length, 80u);
+}
+
+// Frames that find no read queued wait, in order, for the reads queued next,
+// as a packet socket keeps them; stopping reception drops those still waiting.
+TEST_F(WireTest, FramesThatFindNoReadWaitForTheNextReads)
+{
+    ASSERT_EQ(setPacketFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
+    for (size_t length : {61, 62, 63}) {
+        ASSERT_TRUE(send(frameTo(kAddressB, kAddressA, length)));
+        QvnSleepEx(0, true);
+    }
+    EXPECT_EQ(Completions::count, 3) << "only the sends completed";
+    for (uint32_t length : {61u, 62u}) {
+        ASSERT_TRUE(queueRead());
+        QvnSleepEx(0, true);
+        EXPECT_EQ(packet.length, length);
+    }
+    ASSERT_EQ(setPacketFilter(kHandleB, 0), 0);
+    ASSERT_EQ(setPacketFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
+    ASSERT_TRUE(queueRead());
+    ASSERT_TRUE(send(frameTo(kAddressB, kAddressA, 64)));
+    QvnSleepEx(0, true);
+    EXPECT_EQ(packet.length, 64u) << "the frame still waiting when reception stopped is gone";
 }
 
 TEST_F(WireTest, OversizedFrameAndSmallBufferAreMarkedUnusable)

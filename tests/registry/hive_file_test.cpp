@@ -3,6 +3,7 @@
 
 #include "platform/registry/hive.h"
 #include "test_support.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -265,13 +266,14 @@ TEST(HiveFile, AWriteKilledAtAnyMomentLeavesTheOldOrTheNewFile)
             for (unsigned i = 0;; ++i)
                 writer.setValue(kKey, "Big", Value::text(i % 2 ? oldText : newText));
         }
-        char go = 0;
-        ASSERT_EQ(::read(ready[0], &go, 1), 1);
-        ::close(ready[0]);
+        // The child's end alone stays open, so a child that dies unheard ends the read.
         ::close(ready[1]);
+        const bool started = readFromChild(ready[0], 1).size() == 1;
+        ::close(ready[0]);
         ::usleep(static_cast<useconds_t>(delay(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
+        ASSERT_TRUE(started) << "round " << round << ": the writer never started";
         killedInsideAWrite += std::filesystem::exists(path + ".tmp");
 
         Hive reader(path);
