@@ -1,6 +1,7 @@
 #include "packettest/test_frame.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace quadrel {
@@ -43,6 +44,8 @@ void writeCountingBytes(uint8_t* out, uint32_t count, uint8_t first)
         out[i] = static_cast<uint8_t>(first + i);
 }
 
+std::atomic<uint64_t> buildersMade{0};
+
 } // namespace
 
 uint8_t testFrameChecksum(const uint8_t* frame, uint32_t length)
@@ -79,14 +82,14 @@ void swapTestHeader(uint8_t* frame)
 
 TestFrameBuilder::TestFrameBuilder(const TestFrameSettings& settings, std::span<const uint8_t> customPattern,
                                    uint32_t seed)
-    : settings_(settings), customPattern_(customPattern.begin(), customPattern.end()),
+    : id_(++buildersMade), settings_(settings), customPattern_(customPattern.begin(), customPattern.end()),
       hasCustomPattern_(!customPattern.empty()), fillByte_(settings.startByte), random_(seed),
       fixedHeaderSum_(static_cast<uint8_t>(byteSum(settings.destination.data(), 6) + byteSum(settings.source.data(), 6)
                                            + 0x60 + byteSum(kSignature.data(), kSignature.size())))
 {
 }
 
-uint32_t TestFrameBuilder::build(int32_t payloadLength, uint8_t* out, PayloadShape* held)
+uint32_t TestFrameBuilder::build(int32_t payloadLength, uint8_t* out, HeldFrame* held)
 {
     uint32_t n = static_cast<uint32_t>(payloadLength);
     if (n == 0)
@@ -105,23 +108,19 @@ uint32_t TestFrameBuilder::build(int32_t payloadLength, uint8_t* out, PayloadSha
     const auto numberLow = static_cast<uint8_t>(number);
     const auto numberHigh = static_cast<uint8_t>(number >> 8);
 
-    const uint32_t length = n + kTestHeaderLength;
-    std::memcpy(out, settings_.destination.data(), 6);
-    std::memcpy(out + 6, settings_.source.data(), 6);
-    out[12] = 0x60;
-    out[13] = 0x00;
-    out[14] = 0x00;
-    out[15] = 0x00;
-    std::memcpy(out + kSignatureOffset, kSignature.data(), kSignature.size());
+    // A swapped frame is never held as this builder's: it starts with payload.
+    if (!held || held->builder != id_)
+        writeSharedHeader(out);
     out[kSequenceOffset] = numberLow;
     out[kSequenceOffset + 1] = numberHigh;
     out[kPatternOffset] = patternByte;
-    out[kChecksumFlagOffset] = settings_.checksum ? 1 : 0;
-    out[kChecksumOffset] = 0;
-    // A custom payload is the builder's own, so no other buffer is known to hold it.
-    if (!held || *held != payload || payload.pattern == kPatternCustom)
+    // A custom payload is the builder's own: only its own frames hold it.
+    const bool payloadHeld = held && held->payload == payload
+        && (payload.pattern != kPatternCustom || held->builder == id_);
+    if (!payloadHeld)
         writePayload(payload, out + kTestHeaderLength);
 
+    out[kChecksumOffset] = 0;
     if (settings_.checksum) {
         // Summed from the fields and the payload's shape, not read back from
         // the frame: that costs a pass over the payload, and a stall on the
@@ -131,9 +130,28 @@ uint32_t TestFrameBuilder::build(int32_t payloadLength, uint8_t* out, PayloadSha
     }
     if (settings_.swap)
         swapTestHeader(out);
-    if (held)
-        *held = settings_.swap ? PayloadShape{} : payload;
-    return length;
+    if (held) {
+        // Field by field: a whole-struct copy is composed on the stack and read
+        // back at once, a store-forwarding stall on every frame.
+        const bool kept = !settings_.swap;
+        held->builder = kept ? id_ : 0;
+        held->payload.pattern = kept ? payload.pattern : -1;
+        held->payload.length = payload.length;
+        held->payload.first = payload.first;
+    }
+    return n + kTestHeaderLength;
+}
+
+void TestFrameBuilder::writeSharedHeader(uint8_t* out) const
+{
+    std::memcpy(out, settings_.destination.data(), 6);
+    std::memcpy(out + 6, settings_.source.data(), 6);
+    out[12] = 0x60;
+    out[13] = 0x00;
+    out[14] = 0x00;
+    out[15] = 0x00;
+    std::memcpy(out + kSignatureOffset, kSignature.data(), kSignature.size());
+    out[kChecksumFlagOffset] = settings_.checksum ? 1 : 0;
 }
 
 PayloadShape TestFrameBuilder::nextPayload(int32_t pattern, uint32_t length)

@@ -63,6 +63,13 @@ struct PayloadShape {
     bool operator==(const PayloadShape&) const = default;
 };
 
+// What a buffer holds from the last frame a builder wrote into it: enough to
+// tell which of the next frame's bytes are already in place.
+struct HeldFrame {
+    uint64_t builder = 0;  // the builder whose frame it holds, unswapped; 0: none
+    PayloadShape payload;  // what the payload holds, whoever wrote it
+};
+
 // Low 8 bits of the sum of the payload's bytes, for a pattern whose shape
 // gives every byte: zeros, ones, counting and fill.
 uint8_t shapedPayloadSum(const PayloadShape& payload);
@@ -77,17 +84,23 @@ public:
     // Writes the next frame into out (room for kMaxFrameLength bytes) with
     // payloadLength payload bytes, or a random length from 36 to 1490 when it
     // is 0. Returns the frame length, or 0 when no frame can be built. held,
-    // when given, says what out's payload holds: a payload already in place
-    // is not written again. The build updates it.
-    uint32_t build(int32_t payloadLength, uint8_t* out, PayloadShape* held = nullptr);
+    // when given, says what out holds: bytes already in place (the header
+    // fields every frame of this builder shares, a payload of the same shape)
+    // are not written again. The build updates it.
+    uint32_t build(int32_t payloadLength, uint8_t* out, HeldFrame* held = nullptr);
 
 private:
+    // The header bytes every frame of this builder shares: 0 to 18 and the
+    // checksum flag.
+    void writeSharedHeader(uint8_t* out) const;
     // The next frame's payload; takes the fill byte.
     PayloadShape nextPayload(int32_t pattern, uint32_t length);
     // The low 8 bits of the sum of the payload's bytes.
     uint8_t payloadSum(const PayloadShape& payload) const;
     void writePayload(const PayloadShape& payload, uint8_t* out) const;
 
+    // Tells this builder's frames from those of any other in a HeldFrame.
+    const uint64_t id_;
     TestFrameSettings settings_;
     std::vector<uint8_t> customPattern_;
     bool hasCustomPattern_;

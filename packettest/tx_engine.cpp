@@ -22,7 +22,7 @@ struct SendRecord {
     uint32_t bytesDone;
     uint32_t length;
     CTxEngine* engine;
-    PayloadShape payload;  // what frame holds after the header
+    HeldFrame held;  // what frame holds from its last build
     uint8_t frame[kMaxFrameLength];
 };
 static_assert(offsetof(SendRecord, overlapped) == 0);
@@ -171,23 +171,26 @@ SendRecord* CTxEngine::BuildTestFrame()
 {
     if (driverHandle_ == -1)
         return nullptr;
-    // Frames take the records in turn, so with an unchanging payload (or a
-    // count that comes round with the sequence) each record already holds the
-    // payload of its next frame. Frames complete in order: a record's last
-    // frame is done before the window comes round to it again.
+    // Frames take the records in turn, so within a run each record already
+    // holds the header of its next frame and, with an unchanging payload (or
+    // a count that comes round with the sequence), its payload: only the
+    // bytes that differ are written. Frames complete in order: a record's
+    // last frame is done before the window comes round to it again.
     std::unique_ptr<SendRecord>& slot = records_[nextRecord_];
-    if (!slot)
+    if (!slot) {
         slot.reset(new (std::nothrow) SendRecord{});
+        if (slot)
+            slot->engine = this;
+    }
     SendRecord* record = slot.get();
     if (!record || std::memcmp(record->tag, kSendTag, sizeof kSendTag) == 0)
         return nullptr;
     record->overlapped = {};
     record->bytesDone = 0;
-    record->length = builder_->build(run_.payloadLength, record->frame, &record->payload);
+    record->length = builder_->build(run_.payloadLength, record->frame, &record->held);
     if (record->length == 0)
         return nullptr;
     std::memcpy(record->tag, kSendTag, sizeof kSendTag);
-    record->engine = this;
     nextRecord_ = (nextRecord_ + 1) % kSendWindow;
     return record;
 }

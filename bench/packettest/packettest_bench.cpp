@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -268,9 +269,11 @@ BENCHMARK(BM_TransmitAgainstBareLoops)->Arg(60)->Arg(1514)->Iterations(30)->Unit
 // of them: on a busy machine two fall short before the receivers do). A rate
 // counts as offered only when every sender reached 99 % of its share; when
 // they fell short and the receiver still kept pace, the senders were the
-// limit, and the row says so and gives no ratio for that round. The engine and
-// both peers check for bad frames. Rows whose rounds were left out give no
-// ratio from fewer than five counted rounds.
+// limit: the receiver's own rate lies higher. A round in which only the peer
+// met that limit bounds the engine's ratio from above (only the engine: from
+// below), and the row says so; one in which both did gives no figure. The
+// engine and both peers check for bad frames. Rows whose rounds were left out
+// give no ratio from fewer than five counted rounds.
 
 constexpr int kPacedSenders = 4;
 constexpr double kSenderReachNeeded = 0.99;
@@ -469,15 +472,88 @@ std::string setCountedRatios(benchmark::State& state, const std::string& name, c
         + (ratios.size() < kFewestCountedRounds ? ", too few for a ratio" : "");
 }
 
+// The parts that say something, joined by "; ".
+std::string joinedParts(const std::vector<std::string>& parts)
+{
+    std::string joined;
+    for (const std::string& part : parts)
+        if (!part.empty())
+            joined += (joined.empty() ? "" : "; ") + part;
+    return joined;
+}
+
 // Labels the row with the ratios that left rounds out, and why they did.
 void labelLeftOutRounds(benchmark::State& state, const std::vector<std::string>& leftOut, const std::string& why)
 {
-    std::string label;
-    for (const std::string& part : leftOut)
-        if (!part.empty())
-            label += (label.empty() ? "" : "; ") + part;
+    const std::string label = joinedParts(leftOut);
     if (!label.empty())
         state.SetLabel(label + " (in the others " + why + ")");
+}
+
+// What the rounds of a rate row tell of the engine's rate over one peer's:
+// the ratio where neither reached the senders' limit; where only the peer
+// did, the ratio found is the most it can be; where only the engine did, the
+// least; where both did, nothing.
+struct RateRatios {
+    std::vector<double> found, atMost, atLeast;
+    int bothOutlastedSenders = 0;
+
+    void add(const RateSearch& engine, const RateSearch& peer)
+    {
+        if (engine.senderLimited && peer.senderLimited) {
+            ++bothOutlastedSenders;
+            return;
+        }
+        if (peer.highest <= 0)
+            return;
+        const double ratio = engine.highest / peer.highest;
+        if (peer.senderLimited)
+            atMost.push_back(ratio);
+        else if (engine.senderLimited)
+            atLeast.push_back(ratio);
+        else
+            found.push_back(ratio);
+    }
+};
+
+std::string twoDecimals(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+// The counters of the engine's ratio over peer in a rate row: the spread of
+// the ratios found, and the bounds: engine/peer_at_most holds in every round
+// that gives one (engine/peer_at_most_rounds), engine/peer_at_most_median in
+// half of them, from five rounds on; likewise engine/peer_at_least. Returns
+// what the row's label says of them, naming the side that outlasted the
+// senders, or nothing when every round gave a ratio.
+std::string setRateRatios(benchmark::State& state, const std::string& peer, const RateRatios& ratios, int rounds)
+{
+    const std::string name = "engine/" + peer;
+    const std::string ofRounds = " of " + std::to_string(rounds) + " rounds";
+    std::vector<std::string> parts{setCountedRatios(state, name, ratios.found, rounds)};
+    // The bound that holds in every one of the rounds: the loosest.
+    auto setBound = [&](const std::vector<double>& bounds, const std::string& kind, const char* sign, double loosest,
+                        const std::string& outlasting) {
+        state.counters[name + kind] = loosest;
+        state.counters[name + kind + "_rounds"] = static_cast<double>(bounds.size());
+        if (bounds.size() >= kFewestCountedRounds)
+            state.counters[name + kind + "_median"] = median(bounds);
+        parts.push_back(name + sign + twoDecimals(loosest) + " in " + std::to_string(bounds.size()) + ofRounds
+                        + " (the senders fell short before the " + outlasting + " did)");
+    };
+    if (!ratios.atMost.empty())
+        setBound(ratios.atMost, "_at_most", " ≤ ", *std::max_element(ratios.atMost.begin(), ratios.atMost.end()),
+                 peer);
+    if (!ratios.atLeast.empty())
+        setBound(ratios.atLeast, "_at_least", " ≥ ",
+                 *std::min_element(ratios.atLeast.begin(), ratios.atLeast.end()), "engine");
+    if (ratios.bothOutlastedSenders > 0)
+        parts.push_back(name + ": no figure in " + std::to_string(ratios.bothOutlastedSenders) + ofRounds
+                        + " (the senders fell short before both did)");
+    return joinedParts(parts);
 }
 
 // What the capture rows share: the capture engine on the far end of the link
@@ -516,7 +592,8 @@ std::vector<std::vector<uint8_t>> capturedFrames(int64_t frameLength)
 
 // Each round finds the highest rate of frames of the given length that each
 // receiver keeps pace with, one after the other; the ratio of the engine's to
-// each peer's in each round gives the spread.
+// each peer's in each round gives the spread, or a bound where one of them
+// outlasted the senders.
 void BM_CaptureHighestRateKeptPace(benchmark::State& state)
 {
     Link& l = link();
@@ -526,7 +603,8 @@ void BM_CaptureHighestRateKeptPace(benchmark::State& state)
     }
     CaptureReceivers c(l, false);
     const auto frames = capturedFrames(state.range(0));
-    std::vector<double> recvmmsgRates, ringRates, engineRates, recvmmsgRatios, ringRatios;
+    std::vector<double> recvmmsgRates, ringRates, engineRates;
+    RateRatios recvmmsgRatios, ringRatios;
     int round = 0;
     for (auto _ : state) {
         std::map<PacedReceiver*, RateSearch> found;
@@ -536,20 +614,16 @@ void BM_CaptureHighestRateKeptPace(benchmark::State& state)
         recvmmsgRates.push_back(found[&c.recvmmsg].highest);
         ringRates.push_back(found[&c.ring].highest);
         engineRates.push_back(engine.highest);
-        auto pairWith = [&](const RateSearch& peer, std::vector<double>& ratios) {
-            if (!peer.senderLimited && !engine.senderLimited && peer.highest > 0)
-                ratios.push_back(engine.highest / peer.highest);
-        };
-        pairWith(found[&c.recvmmsg], recvmmsgRatios);
-        pairWith(found[&c.ring], ringRatios);
+        recvmmsgRatios.add(engine, found[&c.recvmmsg]);
+        ringRatios.add(engine, found[&c.ring]);
     }
     state.counters["recvmmsg_fps_median"] = median(recvmmsgRates);
     state.counters["ring_fps_median"] = median(ringRates);
     state.counters["engine_fps_median"] = median(engineRates);
-    labelLeftOutRounds(state,
-                       {setCountedRatios(state, "engine/recvmmsg", recvmmsgRatios, round),
-                        setCountedRatios(state, "engine/ring", ringRatios, round)},
-                       "the senders fell short of their target before a receiver did");
+    const std::string label = joinedParts(
+        {setRateRatios(state, "recvmmsg", recvmmsgRatios, round), setRateRatios(state, "ring", ringRatios, round)});
+    if (!label.empty())
+        state.SetLabel(label);
 }
 BENCHMARK(BM_CaptureHighestRateKeptPace)
     ->ArgName("bytes")

@@ -3,6 +3,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 
@@ -24,14 +26,15 @@ size_t CompletionQueue::runQueued()
 {
     // Completions queued while these run wait for the next alertable wait; a
     // wait inside a completion routine goes on with the batch being run.
-    if (running_.empty()) {
+    if (nextRunning_ == running_.size()) {
+        running_.clear();
+        nextRunning_ = 0;
         std::lock_guard lock(mutex_);
         running_.swap(entries_);
     }
     size_t ran = 0;
-    while (!running_.empty()) {
-        const Completion entry = running_.front();
-        running_.pop_front();
+    while (nextRunning_ < running_.size()) {
+        const Completion entry = running_[nextRunning_++];
         entry.routine(entry.error, entry.bytes, entry.overlapped);
         ++ran;
     }
@@ -45,7 +48,9 @@ void CompletionQueue::withdraw(const void* key)
         std::lock_guard lock(mutex_);
         std::erase_if(entries_, carriesKey);
     }
-    std::erase_if(running_, carriesKey);
+    running_.erase(std::remove_if(running_.begin() + static_cast<std::ptrdiff_t>(nextRunning_), running_.end(),
+                                  carriesKey),
+                   running_.end());
 }
 
 void CompletionQueue::wake()
@@ -59,6 +64,12 @@ void CompletionQueue::close()
     std::lock_guard lock(mutex_);
     closed_ = true;
     entries_.clear();
+}
+
+bool CompletionQueue::ended() const
+{
+    std::lock_guard lock(mutex_);
+    return closed_;
 }
 
 namespace {

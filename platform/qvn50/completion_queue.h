@@ -4,10 +4,10 @@
 
 #include "platform/qvn50/waitable.h"
 
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace qvn {
 
@@ -45,8 +45,12 @@ public:
             overlapped->bytesTransferred = completion.bytes;
             if (overlapped->event)
                 QvnSetEvent(overlapped->event);
+            // Built in place from the fields: copying a whole Completion
+            // reads back at once what was just stored piece by piece, a
+            // store-forwarding stall on every operation.
             if (completion.routine)
-                entries_.push_back(completion);
+                entries_.emplace_back(completion.routine, completion.error, completion.bytes, overlapped,
+                                      completion.key);
         }
         if (wasEmpty && !entries_.empty() && std::this_thread::get_id() != owner_)
             wake();
@@ -63,13 +67,19 @@ public:
     int wakeHandle() const { return wakeFd_; }
     // The owner has ended: later posts are refused.
     void close();
+    // True once closed. Everything the owner did before it ended is seen by
+    // the caller once this has said so.
+    bool ended() const;
 
 private:
     void wake();
 
-    std::mutex mutex_;
-    std::deque<Completion> entries_;
-    std::deque<Completion> running_;  // owner thread only
+    mutable std::mutex mutex_;
+    // The two lists trade places for each batch run, so they keep their room
+    // and a steady stream of completions allocates nothing.
+    std::vector<Completion> entries_;
+    std::vector<Completion> running_;  // owner thread only
+    size_t nextRunning_ = 0;           // owner thread only: running_ before it have run
     bool closed_ = false;
     int wakeFd_;
     std::thread::id owner_ = std::this_thread::get_id();

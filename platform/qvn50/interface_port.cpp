@@ -97,13 +97,19 @@ bool InterfacePort::setFilter(uint32_t filter)
         if (setsockopt(socket_, SOL_PACKET, option, &membership, sizeof membership) != 0)
             return false;
     }
-    std::lock_guard lock(receiving_);
-    if (!setSocketReceiving(socket_, filter != 0))
-        return false;
-    // Frames received before reception stopped go with those the kernel kept.
-    if (filter == 0)
-        ring_.clear();
-    return PacketPort::setFilter(filter);
+    bool set;
+    {
+        std::lock_guard lock(receiving_);
+        if (!setSocketReceiving(socket_, filter != 0))
+            return false;
+        // Frames received before reception stopped go with those the kernel kept.
+        if (filter == 0)
+            ring_.clear();
+        set = PacketPort::setFilter(filter);
+    }
+    // The receiver thread watches the socket only while it receives.
+    wake();
+    return set;
 }
 
 bool InterfacePort::takeArrivedFrames(bool& canTakeMore)
@@ -186,14 +192,17 @@ void InterfacePort::receiveLoop()
             {
                 std::lock_guard lock(receiving_);
                 moved = moveFrames();
-                watchSocket = !ring_.full();
+                watchSocket = !ring_.full() && filter() != 0;
             }
             if (moved)
                 continue;
         }
         // Nothing to move: wait for frames while the ring has room, and for
         // reads. A full ring leaves the socket out of the wait, so frames then
-        // wait in the kernel and cost the sender no wake of this thread.
+        // wait in the kernel and cost the sender no wake of this thread. So
+        // does a socket that receives nothing (filter 0): while it is in a
+        // wait, every frame sent on it that the kernel frees wakes the
+        // socket's waiters, a lock and a call per frame.
         pollfd fds[2] = {{wake_, POLLIN, 0}, {watchSocket ? socket_ : -1, POLLIN, 0}};
         if (poll(fds, 2, waitMs) < 0 && errno != EINTR)
             return;

@@ -79,7 +79,16 @@ struct SendingPort {
     std::shared_ptr<PacketPort> port;
     CompletionQueue* completions = nullptr;
 };
-thread_local SendingPort sending;
+// The calling thread's sending port once it has sent: a plain pointer, so
+// every send reads it without the guard that a thread_local with a
+// destructor costs.
+thread_local SendingPort* sending = nullptr;
+
+// Owns the thread's sending port and lets it go when the thread ends.
+struct SendingPortHolder {
+    SendingPort port;
+    ~SendingPortHolder() { sending = nullptr; }
+};
 
 } // namespace
 
@@ -102,14 +111,19 @@ std::shared_ptr<PacketPort> portForHandle(int32_t handle, uint32_t* error)
 SendTarget sendTarget(int32_t handle, uint32_t& error)
 {
     const uint64_t generation = registry().generation;
-    if (!sending.port || sending.handle != handle || sending.generation != generation)
-        sending = {handle, generation, portForHandle(handle, &error), currentCompletionQueue().get()};
-    return {sending.port.get(), sending.completions};
+    SendingPort* current = sending;
+    if (!current || !current->port || current->handle != handle || current->generation != generation) {
+        thread_local SendingPortHolder holder;
+        holder.port = {handle, generation, portForHandle(handle, &error), currentCompletionQueue().get()};
+        current = sending = &holder.port;
+    }
+    return {current->port.get(), current->completions};
 }
 
 void releaseSendingPort()
 {
-    sending.port.reset();
+    if (sending)
+        sending->port.reset();
 }
 
 int32_t openBinding(int32_t handle, uint32_t& error)

@@ -14,6 +14,8 @@ namespace qvn {
 namespace {
 
 constexpr size_t kFramesPerCall = 128;
+// The ring owner hands a full batch over before its ring could overflow.
+static_assert(SendRing::kSlots >= kFramesPerCall);
 // How often the queue's own thread looks for frames left behind by a thread
 // that never waits, and after how many looks with neither frames nor sends it
 // sleeps until the next frame. Looking on a clock spares the senders a
@@ -55,7 +57,13 @@ SendQueue::~SendQueue()
     wake_.notify_one();
     if (thread_.joinable())
         thread_.join();
-    completeSends(queued_, kQvnErrorOperationAborted);
+    std::vector<PendingSend> left;
+    Owners owners;
+    {
+        std::lock_guard lock(mutex_);
+        takeWaiting(left, owners);
+    }
+    completeSends(left, kQvnErrorOperationAborted);
 }
 
 void SendQueue::close()
@@ -66,8 +74,9 @@ void SendQueue::close()
     }
     wake_.notify_one();
     // Waits for the batch being sent, which gives up at its next want of
-    // room; a push that saw the queue open has its frame in this flush.
-    flush();
+    // room; a push that saw the queue open has its frame in this hand-over or,
+    // should it meet the close in the ring, given up by a later one.
+    handOver(true);
 }
 
 void SendQueue::cancel()
@@ -76,15 +85,38 @@ void SendQueue::cancel()
     Owners owners;  // keeps the senders' completion queues until the completions are posted
     {
         std::lock_guard lock(mutex_);
-        cancelled.swap(queued_);
-        owners.swap(queuedOwners_);
-        framesWaiting_ = false;
+        takeWaiting(cancelled, owners);
         ++cancels_;
     }
     completeSends(cancelled, kQvnErrorOperationAborted);
 }
 
 bool SendQueue::push(const PendingSend& send)
+{
+    if (send.queue != ringOwnerKey_.load(std::memory_order_acquire))
+        return pushShared(send);
+    if (stopping_.load(std::memory_order_relaxed))
+        return false;
+    append(send);
+    return true;
+}
+
+void SendQueue::append(const PendingSend& send)
+{
+    if (ring_.append(send)) {
+        // The thread's earlier frames, if any, are gone: this one needs its
+        // flush. And either the late-send thread, going to sleep, sees this
+        // frame, or this sees it asleep. Frames behind others need neither:
+        // see run().
+        flushAtThreadWait();
+        if (senderAsleep_)
+            wakeLateSender();
+    }
+    if (ring_.waiting() >= kFramesPerCall)
+        flush();
+}
+
+bool SendQueue::pushShared(const PendingSend& send)
 {
     std::unique_lock lock(mutex_);
     if (stopping_)
@@ -95,6 +127,11 @@ bool SendQueue::push(const PendingSend& send)
         } catch (const std::system_error&) {
             return false;
         }
+    }
+    if (claimRing(send.queue)) {
+        lock.unlock();
+        append(send);
+        return true;
     }
     const bool wasEmpty = queued_.empty();
     if (wasEmpty)
@@ -110,29 +147,75 @@ bool SendQueue::push(const PendingSend& send)
         return true;
     }
     if (wasEmpty) {
-        if (unflushed.empty() || unflushed.back().lock().get() != this)
-            unflushed.push_back(weak_from_this());
-        if (senderAsleep_) {
-            std::lock_guard look(lookMutex_);
-            wake_.notify_one();
-        }
+        flushAtThreadWait();
+        if (senderAsleep_)
+            wakeLateSender();
     }
     return true;
 }
 
+bool SendQueue::claimRing(CompletionQueue* queue)
+{
+    // The owner's queue closes when its thread ends, after its last append.
+    if (ringOwner_ && !(ringOwner_->ended() && !ring_.hasFrames()))
+        return false;
+    ringOwnerKey_.store(queue, std::memory_order_release);
+    ringOwner_ = queue->shared_from_this();
+    return true;
+}
+
+void SendQueue::takeWaiting(std::vector<PendingSend>& batch, Owners& owners)
+{
+    // Counted before the ring is read: the late-send thread sleeps only while
+    // nothing was taken since its last look (see run()).
+    ++takes_;
+    batch.swap(queued_);
+    owners.swap(queuedOwners_);
+    framesWaiting_ = false;
+    if (ring_.hasFrames()) {
+        ring_.takeAll(batch);
+        owners.push_back(ringOwner_);
+    }
+}
+
+bool SendQueue::framesWaiting() const
+{
+    return framesWaiting_ || ring_.hasFrames();
+}
+
+void SendQueue::flushAtThreadWait()
+{
+    if (unflushed.empty() || unflushed.back().lock().get() != this)
+        unflushed.push_back(weak_from_this());
+}
+
+void SendQueue::wakeLateSender()
+{
+    std::lock_guard look(lookMutex_);
+    wake_.notify_one();
+}
+
 void SendQueue::flush()
+{
+    handOver(false);
+}
+
+void SendQueue::handOver(bool closing)
 {
     std::lock_guard sending(transmitting_);
     uint64_t cancels;
+    bool closedBefore;
     {
         std::lock_guard lock(mutex_);
-        sending_.swap(queued_);
-        sendingOwners_.swap(queuedOwners_);
-        framesWaiting_.store(false, std::memory_order_relaxed);
-        flushes_.store(flushes_.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        takeWaiting(sending_, sendingOwners_);
         cancels = cancels_;
+        closedBefore = closed_;
+        closed_ = closed_ || closing;
     }
-    transmit(sending_, cancels);
+    if (closedBefore)
+        completeSends(sending_, kQvnErrorOperationAborted);
+    else
+        transmit(sending_, cancels);
     // Cleared, not freed: the next swap gives the queue room for a full batch.
     sending_.clear();
     sendingOwners_.clear();
@@ -142,29 +225,36 @@ void SendQueue::run()
 {
     // The looks take only the queue's own lock, never the one the senders
     // push under, so a look never holds a sender up.
+    //
+    // Sleeping: the ring owner looks for a sleeper only when a frame it
+    // appends waits alone. A frame appended behind others that were still
+    // waiting is seen by this thread's next looks: it sleeps only after ten
+    // looks that found no frames and no take, and only while, once asleep
+    // is set, still no frame waits and nothing was taken since the last look.
+    // (Every take counts itself before it reads the ring.)
     std::unique_lock lock(lookMutex_);
     int idleLooks = 0;
     auto lookDelay = kLateSendDelay;
-    uint64_t flushesSeen = flushes_;
+    uint64_t takesSeen = takes_;
     while (!stopping_) {
         if (idleLooks >= kIdleLooksBeforeSleep) {
             senderAsleep_ = true;
-            wake_.wait(lock, [this] { return stopping_ || framesWaiting_; });
+            wake_.wait(lock, [&] { return stopping_ || framesWaiting() || takes_ != takesSeen; });
             senderAsleep_ = false;
             idleLooks = 0;
             lookDelay = kLateSendDelay;
         }
         wake_.wait_for(lock, lookDelay, [this] { return stopping_.load(); });
-        const uint64_t flushes = flushes_.load(std::memory_order_relaxed);
-        const bool sendersFlushed = flushes != flushesSeen;
-        flushesSeen = flushes;
-        if (sendersFlushed) {
+        const uint64_t takes = takes_;
+        const bool taken = takes != takesSeen;
+        takesSeen = takes;
+        if (taken) {
             // The senders send their frames themselves: look more rarely.
             idleLooks = 0;
             lookDelay = std::min(lookDelay * 2, kLongestLookDelay);
             continue;
         }
-        if (!framesWaiting_) {
+        if (!framesWaiting()) {
             ++idleLooks;
             continue;
         }

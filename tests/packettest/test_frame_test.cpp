@@ -188,25 +188,34 @@ TEST(TestFrameTest, ChecksumCoversHeaderAndPayload)
 TEST(TestFrameTest, ABufferThatKeepsItsPayloadEndsAsOneWrittenAfresh)
 {
     // Buffers taken in turn, each remembering what it holds, against frames
-    // built into new buffers: the bytes sent must be the same.
-    const std::vector<uint8_t> custom{'x', 'y', 'z'};
+    // built into new buffers: the bytes sent must be the same. The buffers
+    // serve two runs whose settings differ in every header field, as an
+    // engine's records serve one run after another.
+    const std::vector<uint8_t> customs[2] = {{'x', 'y', 'z'}, {'a', 'b'}};
     for (int32_t pattern : {kPatternZeros, kPatternOnes, kPatternCounting, kPatternFill, kPatternRandom, kPatternCustom}) {
         for (bool swap : {false, true}) {
             for (int32_t length : {1490, 0}) {
-                TestFrameSettings settings = settingsFor(pattern);
-                settings.numbering = true;
-                settings.checksum = true;
-                settings.swap = swap;
-                TestFrameBuilder reusing(settings, custom, 5);
-                TestFrameBuilder fresh(settings, custom, 5);
                 std::vector<std::vector<uint8_t>> buffers(256, std::vector<uint8_t>(kMaxFrameLength));
-                std::vector<PayloadShape> held(buffers.size());
-                for (size_t k = 0; k < 700; ++k) {
-                    auto& buffer = buffers[k % buffers.size()];
-                    const uint32_t built = reusing.build(length, buffer.data(), &held[k % buffers.size()]);
-                    const auto expected = buildOne(fresh, length);
-                    ASSERT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + built), expected)
-                        << "pattern " << pattern << (swap ? ", swapped" : "") << ", length " << length << ", frame " << k;
+                std::vector<HeldFrame> held(buffers.size());
+                for (int run = 0; run < 2; ++run) {
+                    TestFrameSettings settings = settingsFor(pattern);
+                    settings.numbering = run == 0;
+                    settings.checksum = run == 0;
+                    settings.swap = swap;
+                    if (run == 1) {
+                        settings.destination = {0x00, 0x11, 0x22, 0x33, 0x44, 0x55};
+                        settings.source = {0x02, 9, 8, 7, 6, 5};
+                    }
+                    TestFrameBuilder reusing(settings, customs[run], 5);
+                    TestFrameBuilder fresh(settings, customs[run], 5);
+                    for (size_t k = 0; k < 700; ++k) {
+                        auto& buffer = buffers[k % buffers.size()];
+                        const uint32_t built = reusing.build(length, buffer.data(), &held[k % buffers.size()]);
+                        const auto expected = buildOne(fresh, length);
+                        ASSERT_EQ(std::vector<uint8_t>(buffer.begin(), buffer.begin() + built), expected)
+                            << "pattern " << pattern << (swap ? ", swapped" : "") << ", length " << length << ", run "
+                            << run << ", frame " << k;
+                    }
                 }
             }
         }
