@@ -177,6 +177,9 @@ TEST_F(RxDialogTest, DumpModeShowsOnlyAsManyFramesAsAsked)
     for (int i = 0; i < 4; ++i)
         send(nextFrame());
     ASSERT_TRUE(eventually([&] { return dialog->goodLabel->text() == "5" || (dialog->OnTimer(), false); }));
+    // Each report comes on a thread of its own, in no order with the rest:
+    // the three asked for are all in before the capture stops.
+    ASSERT_TRUE(eventually([&] { return reportText().count("802.3") == 3; })) << reportText().toStdString();
     dialog->stopButton->click();
     ASSERT_TRUE(captureDone());
     EXPECT_EQ(dialog->goodLabel->text(), "5");

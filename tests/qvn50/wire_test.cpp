@@ -217,6 +217,14 @@ struct RequeueingCapture {
     static inline std::vector<int> frameOrder, packetOrder;
     static inline std::vector<std::thread::id> threads;
 
+    // What an earlier run of the test left (--gtest_repeat) goes.
+    static void reset()
+    {
+        sent = 0;
+        frameOrder.clear();
+        packetOrder.clear();
+        threads.clear();
+    }
     static bool queueRead(int read)
     {
         packets[read].bufferSize = kQvnMaxFrameLength;
@@ -244,6 +252,7 @@ struct RequeueingCapture {
 TEST_F(WireTest, ReadsQueuedAgainByTheirCompletionsTakeEveryFrameInOrder)
 {
     using C = RequeueingCapture;
+    C::reset();
     ASSERT_EQ(setPacketFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
     for (int read = 0; read < C::kReads; ++read)
         ASSERT_TRUE(C::queueRead(read));
@@ -275,6 +284,12 @@ struct LongBatch {
     static inline int completed = 0;
     static inline bool markTaken = false;
 
+    static void reset()
+    {
+        completed = 0;
+        markTaken = false;
+    }
+
     static void routine(uint32_t, uint32_t, QvnOverlapped* done)
     {
         const auto read = static_cast<int>(done - overlapped);
@@ -293,6 +308,7 @@ struct LongBatch {
 TEST_F(WireTest, ALongBatchOfCompletionsKeepsReadsAtThePort)
 {
     using B = LongBatch;
+    B::reset();
     ASSERT_EQ(setPacketFilter(kHandleB, NDIS_PACKET_TYPE_DIRECTED), 0);
     for (int read = 0; read < B::kReads; ++read) {
         B::packets[read].bufferSize = kQvnMaxFrameLength;
