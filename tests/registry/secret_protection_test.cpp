@@ -4,6 +4,7 @@
 #include "platform/registry/base64.h"
 #include "platform/registry/secret_protection.h"
 #include "test_support.h"
+#include "tests/support/child_process.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,9 @@ KeyFileUse useKeyFile(const std::string& hivePath, const std::string& stored)
     return use;
 }
 
+// More than a child's answer ever holds: the key text and a few messages.
+constexpr std::size_t kMostToldByChild = 1 << 20;
+
 // useKeyFile as user: in a child process that takes that user id, when it is
 // not the test's own.
 KeyFileUse useKeyFileAs(uid_t user, const std::string& hivePath, const std::string& stored)
@@ -206,7 +210,6 @@ KeyFileUse useKeyFileAs(uid_t user, const std::string& hivePath, const std::stri
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(answer[0]);
-        ::alarm(30); // a child that hangs ends instead of holding the test
         // A change of user leaves the process undumpable, which hides /proc/self
         // from it; a program the user started sees it.
         if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0
@@ -219,19 +222,11 @@ KeyFileUse useKeyFileAs(uid_t user, const std::string& hivePath, const std::stri
         ::_exit(registry::writeAll(answer[1], told) ? 0 : 1);
     }
     ::close(answer[1]);
-    std::string told;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(answer[0], buffer, sizeof buffer);
-        if (count > 0)
-            told.append(buffer, static_cast<std::size_t>(count));
-        else if (count == 0 || errno != EINTR)
-            break;
-    }
+    const std::string told = readFromChild(answer[0], kMostToldByChild);
     ::close(answer[0]);
-    int status = 0;
-    EXPECT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child as user " << user << " failed";
+    const std::optional<int> status = waitForChild(child);
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << "the child as user " << user << " failed or never ended";
     std::vector<std::string> parts;
     for (std::size_t from = 0, nul; (nul = told.find('\0', from)) != std::string::npos; from = nul + 1)
         parts.push_back(told.substr(from, nul - from));
