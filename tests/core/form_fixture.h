@@ -7,6 +7,18 @@
 #include "tests/core/program_fixture.h"
 #include "tests/support/recording_tray_icon.h"
 
+// The window's tabs, in the order SSTab1 holds them.
+enum Tab {
+    LinkInfoTab,
+    ConfigurationTab,
+    AccessPointTab,
+    SiteSurveyTab,
+    SecurityTab,
+    AdvancedTab,
+    MacFilterTab,
+    AboutTab,
+};
+
 class FormFixture : public ProgramFixture {
 protected:
     explicit FormFixture(const std::string& adapterLibrary = SimulatedAdapters::libraryPath())

@@ -36,8 +36,6 @@ using adapter_world::Adapter;
 using adapter_world::contains;
 using adapter_world::countOf;
 
-enum Tab { AccessPointTab = 2, SiteSurveyTab = 3 };
-
 class AdapterFormTest : public FormFixture {
 protected:
     AdapterFormTest() { sim_.clearForcedResults(); }

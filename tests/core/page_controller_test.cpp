@@ -26,7 +26,6 @@
 
 namespace {
 
-enum Tab { LinkInfo, Configuration, AccessPoint, SiteSurvey, Security, Advanced, MacFilter, About };
 
 constexpr const char* kProfile = "Office";
 
@@ -99,7 +98,7 @@ TEST_F(PageController, EveryCallSelectsTheDefaultProfileFromTheRegistry)
     addProfiles();
     conf().Profilename->setCurrentIndex(0);
 
-    show(About);
+    show(AboutTab);
 
     EXPECT_EQ(state().gDefaultProfileLink, 2);
     EXPECT_EQ(conf().Profilename->currentIndex(), 1);
@@ -107,7 +106,7 @@ TEST_F(PageController, EveryCallSelectsTheDefaultProfileFromTheRegistry)
     // A link beyond the list leaves the selection as it is.
     conf().Profilename->setCurrentIndex(0);
     registry_.regWriteString(regpath::ownValue("DefaultProfileLink"), " 3");
-    show(SiteSurvey);
+    show(SiteSurveyTab);
     EXPECT_EQ(state().gDefaultProfileLink, 3);
     EXPECT_EQ(conf().Profilename->currentIndex(), 0);
 }
@@ -123,28 +122,28 @@ TEST_F(PageController, RemoveIsDisabledOnlyForTheProfileNamedDefault)
         SCOPED_TRACE(c.text);
         conf().Profilename->setEditText(QString::fromLatin1(c.text));
         conf().cmdConfRemove->setEnabled(!c.removeEnabled);
-        show(LinkInfo);
+        show(LinkInfoTab);
         EXPECT_EQ(conf().cmdConfRemove->isEnabled(), c.removeEnabled);
     }
 }
 
 TEST_F(PageController, SiteSurveyConnectIsKeptOnlyByTheConfigurationAndSecurityPagesOfTheAccessPoint)
 {
-    for (int tab = LinkInfo; tab <= About; ++tab) {
+    for (int tab = LinkInfoTab; tab <= AboutTab; ++tab) {
         SCOPED_TRACE(tab);
         state().gbSiteSurveyConnect = 1;
         show(static_cast<Tab>(tab));
-        EXPECT_EQ(state().gbSiteSurveyConnect, tab == AccessPoint || tab == Security ? 1 : 0);
+        EXPECT_EQ(state().gbSiteSurveyConnect, tab == AccessPointTab || tab == SecurityTab ? 1 : 0);
     }
 }
 
 TEST_F(PageController, LinkInfoShowsTheAdapterMac)
 {
-    show(LinkInfo);
+    show(LinkInfoTab);
     EXPECT_EQ(window_.linkInfoPage->MACStatus->text(), QStringLiteral("00:0B:3B:4D:21:7A"));
 
     sim_.forceResult("VBGetNICAdapterMAC", -1);
-    show(LinkInfo);
+    show(LinkInfoTab);
     EXPECT_EQ(window_.linkInfoPage->MACStatus->text(), QStringLiteral("00:00:00:00:00:00"));
 }
 
@@ -159,7 +158,7 @@ TEST_F(PageController, ConfigurationLoadsTheNamedProfile)
     writeNumber(profileValue("PSMode"), 1);
     enable({conf().cmdConfUndo, conf().cmdConfApply});
 
-    show(Configuration);
+    show(ConfigurationTab);
 
     const AdapterConfig& config = state().gCurConfig;
     EXPECT_EQ(config.SSID.raw(), " Harbour " + std::string(23, ' '));
@@ -184,7 +183,7 @@ TEST_F(PageController, ConfigurationWithMissingValues)
     conf().Channel->setCurrentIndex(1);
     conf().Channel->setEnabled(false);
 
-    show(Configuration);
+    show(ConfigurationTab);
 
     EXPECT_EQ(conf().SetSSID->text(), QStringLiteral("Any"));
     EXPECT_EQ(conf().NetworkType->currentIndex(), 0);
@@ -206,7 +205,7 @@ TEST_F(PageController, StationPagesWithoutANamedProfileOnlyDisableUndoAndApply)
     enable({conf().cmdConfUndo, conf().cmdConfApply, sec().cmdSecUndo, sec().cmdSecApply, adv().cmdAdvUndo,
             adv().cmdAdvApply});
 
-    for (Tab tab : {Configuration, Security, Advanced})
+    for (Tab tab : {ConfigurationTab, SecurityTab, AdvancedTab})
         show(tab);
 
     EXPECT_EQ(conf().SetSSID->text(), QStringLiteral("kept"));
@@ -236,7 +235,7 @@ TEST_F(PageController, AccessPointPageShowsTheAccessPointHalfOfTheSettings)
     ap().AP_TxRate1M->setChecked(true);
     enable({ap().cmdAPConfUndo, ap().cmdAPConfApply});
 
-    show(AccessPoint);
+    show(AccessPointTab);
 
     EXPECT_EQ(ap().AP_SetSSID->text(), QStringLiteral("Lab"));
     EXPECT_EQ(ap().AP_CHANNEL->currentIndex(), 1);
@@ -262,7 +261,7 @@ TEST_F(PageController, AccessPointPageShowsTheAccessPointHalfOfTheSettings)
     config.AP_AuthMode = 0;
     config.AP_KeyLength = 1;
     config.AP_FragmentThreshold = 100;
-    show(AccessPoint);
+    show(AccessPointTab);
     EXPECT_TRUE(ap().HideSSID->isChecked());
     EXPECT_EQ(ap().AP_TxPowerLevel->currentIndex(), -1);
     EXPECT_EQ(ap().AP_AuthMode->currentIndex(), -1);
@@ -273,14 +272,14 @@ TEST_F(PageController, AccessPointPageShowsTheAccessPointHalfOfTheSettings)
 TEST_F(PageController, SiteSurveyPageFollowsTheMode)
 {
     SiteSurveyPage& page = *window_.siteSurveyPage;
-    show(SiteSurvey);
+    show(SiteSurveyTab);
     EXPECT_FALSE(page.Rescan->isHidden());
     EXPECT_FALSE(page.ConnectButton->isHidden());
     EXPECT_TRUE(page.Reload->isHidden());
     EXPECT_TRUE(page.lblSiteText->text().startsWith(QStringLiteral("The list contains available Access Points")));
 
     useAccessPointMode();
-    show(SiteSurvey);
+    show(SiteSurveyTab);
     EXPECT_TRUE(page.Rescan->isHidden());
     EXPECT_TRUE(page.ConnectButton->isHidden());
     EXPECT_FALSE(page.Reload->isHidden());
@@ -347,7 +346,7 @@ TEST_F(PageControllerSecurity, StationKeysLoadBehindMasks)
     store(kHexKeys, false);
     enable({sec().cmdSecUndo, sec().cmdSecApply});
 
-    show(Security);
+    show(SecurityTab);
 
     const AdapterConfig& config = state().gCurConfig;
     EXPECT_EQ(config.KeyLength, 1);
@@ -397,7 +396,7 @@ TEST_F(PageControllerSecurity, VariantsOfStoredSettings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store(c.wep, false);
-        show(Security);
+        show(SecurityTab);
         EXPECT_EQ(state().gbWepKeysDirty, c.expectedDirty);
         EXPECT_EQ(sec().PassPhraseOpt->isChecked(), c.passphraseSource);
         EXPECT_EQ(sec().ManualEntryOpt->isChecked(), !c.passphraseSource);
@@ -415,7 +414,7 @@ TEST_F(PageControllerSecurity, WepOffDisablesTheKeyControls)
     for (QLineEdit* box : keyBoxes())
         box->setText(QStringLiteral("**************"));
 
-    show(Security);
+    show(SecurityTab);
 
     EXPECT_EQ(sec().KeyLength->currentIndex(), 0);
     EXPECT_EQ(sec().PassPhrase->text(), QStringLiteral("*****"));
@@ -435,7 +434,7 @@ TEST_F(PageControllerSecurity, AccessPointModeLoadsTheAccessPointHalf)
     store({2, "open sesame", 1, 13, {"abcdefghijklm", "nopqrstuvwxyz", "ABCDEFGHIJKLM", "NOPQRSTUVWXYZ"}, 0, 2}, true);
     const AdapterConfig before = state().gCurConfig;
 
-    show(Security);
+    show(SecurityTab);
 
     const AdapterConfig& config = state().gCurConfig;
     EXPECT_EQ(config.AP_KeyLength, 2);
@@ -491,7 +490,7 @@ TEST_F(PageController, AdvancedLoadsTheNamedProfile)
         state().gCurConfig.KeyLength = c.keyLength;
         enable({adv().cmdAdvUndo, adv().cmdAdvApply});
 
-        show(Advanced);
+        show(AdvancedTab);
 
         EXPECT_EQ(state().gCurConfig.FragmentThreshold, c.fragment.value_or(0));
         EXPECT_EQ(adv().SetFragment->value(), c.expectedFragment);
@@ -518,7 +517,7 @@ TEST_F(PageController, LowestStoredNumbersSelectNoEntry)
     adv().AuthMode->setCurrentIndex(0);
     adv().Preamble->setCurrentIndex(0);
 
-    show(Advanced);
+    show(AdvancedTab);
 
     EXPECT_EQ(state().gCurConfig.AuthMode, INT32_MIN);
     EXPECT_EQ(adv().AuthMode->currentIndex(), -1);
@@ -529,7 +528,7 @@ TEST_F(PageController, LowestStoredNumbersSelectNoEntry)
     ap().AP_AuthMode->setCurrentIndex(0);
     state().gCurConfig.AP_AuthMode = INT32_MIN;
 
-    show(AccessPoint);
+    show(AccessPointTab);
 
     EXPECT_EQ(ap().AP_AuthMode->currentIndex(), -1);
 }
@@ -537,7 +536,7 @@ TEST_F(PageController, LowestStoredNumbersSelectNoEntry)
 TEST_F(PageController, UndoRefillsOnlyThePageShown)
 {
     MacFilterPage& mac = *window_.macFilterPage;
-    show(MacFilter);
+    show(MacFilterTab);
     mac.MACfilter00[0]->setText(QStringLiteral("00:11:22:33:44:55"));
     enable({mac.cmdMacUndo, mac.cmdMacApply, adv().cmdAdvUndo, adv().cmdAdvApply});
 
@@ -575,7 +574,7 @@ TEST_P(PageControllerAbout, ShowsTheVersionBytesInHexadecimal)
     if (c.failingQuery)
         sim_.forceResult(c.failingQuery, -1);
 
-    show(About);
+    show(AboutTab);
 
     EXPECT_EQ(window_.aboutPage->DriverVersionSN->text(), QString::fromLatin1(c.driverShown));
     EXPECT_EQ(window_.aboutPage->FirmwareVersion->text(), QString::fromLatin1(c.firmwareShown));

@@ -29,7 +29,6 @@
 
 namespace {
 
-enum Tab { LinkInfoTab = 0, ConfigurationTab = 1, AccessPointTab = 2, SecurityTab = 4, AdvancedTab = 5, MacFilterTab = 6 };
 enum KeyLengthEntry { WepOff = 0, Wep64 = 1 };
 
 struct StoredProfile {
